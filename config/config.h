@@ -1,0 +1,31 @@
+/* Settings and configuration: control.ini's layout, the loaded texts, the configure dialog. */
+#pragma once
+
+#include "win.h"
+
+struct SAVERSETTINGS {
+    WORD Speed;
+    WORD PWProtected;
+    LOGFONT ClockFont;
+};
+
+extern SAVERSETTINGS SaverSettings;
+
+extern char PWProtectedKey[22];
+extern char IniFileName[13];
+extern char PasswordSection[22];
+extern char PasswordKey[16];
+extern char PasswordMismatchText[255];
+extern char ChangePasswordCaption[30];
+extern char OldPasswordWrongText[255];
+
+extern const char SaverTitle[40];
+extern const char CollectionSection[];
+extern char HelpFileName[14];
+extern char NoHelpText[256];
+
+void LoadSaverTexts(void);
+void LoadSettings(void);
+void WriteIntSetting(LPCSTR section, LPCSTR key, short value);
+
+int RunConfigureDialog(HINSTANCE instance, int owned);

@@ -1,0 +1,65 @@
+/* The settings store: the saver's values in control.ini and the texts of the string table. */
+#include "config/config.h"
+
+#include "olvenar.h"
+#include "shell/shell.h"
+
+SAVERSETTINGS SaverSettings;
+
+char PWProtectedKey[22];
+char IniFileName[13];
+char PasswordSection[22];
+char PasswordKey[16];
+char PasswordMismatchText[255];
+char ChangePasswordCaption[30];
+char OldPasswordWrongText[255];
+
+const char SaverTitle[40] = "OLVENAR: DAD 4";
+const char CollectionSection[] = "Screen Saver.Olvenar";
+char HelpFileName[14];
+char NoHelpText[256];
+
+void LoadSaverTexts(void)
+{
+    LoadString(AppInstance, IDS_PWPROTECTED, PWProtectedKey, sizeof PWProtectedKey);
+    LoadString(AppInstance, IDS_INIFILE, IniFileName, sizeof IniFileName);
+    LoadString(AppInstance, IDS_PWSECTION, PasswordSection, sizeof PasswordSection);
+    LoadString(AppInstance, IDS_PWKEY, PasswordKey, sizeof PasswordKey);
+    LoadString(AppInstance, IDS_PWMISMATCH, PasswordMismatchText, sizeof PasswordMismatchText);
+    LoadString(AppInstance, IDS_CHANGEPWCAPTION, ChangePasswordCaption, sizeof ChangePasswordCaption);
+    LoadString(AppInstance, IDS_OLDPWWRONG, OldPasswordWrongText, sizeof OldPasswordWrongText);
+}
+
+void LoadSettings(void)
+{
+    LOGFONT *font = &SaverSettings.ClockFont;
+
+    SaverSettings.Speed = (WORD)GetPrivateProfileInt(SaverSection, "Speed", 250, IniFileName);
+    SaverSettings.PWProtected = (WORD)GetPrivateProfileInt(SaverSection, PWProtectedKey, 0, IniFileName);
+
+    font->lfHeight = (short)GetPrivateProfileInt(SaverSection, "FontHeight", 0, IniFileName);
+    font->lfWidth = (short)GetPrivateProfileInt(SaverSection, "FontWidth", 0, IniFileName);
+    font->lfEscapement = (short)GetPrivateProfileInt(SaverSection, "FontEscapement", 0, IniFileName);
+    font->lfOrientation = (short)GetPrivateProfileInt(SaverSection, "FontOrientation", 0, IniFileName);
+    font->lfWeight = (short)GetPrivateProfileInt(SaverSection, "FontWeight", 0, IniFileName);
+
+    font->lfItalic = (BYTE)GetPrivateProfileInt(SaverSection, "FontItalic", 0, IniFileName);
+    font->lfUnderline = (BYTE)GetPrivateProfileInt(SaverSection, "FontUnderline", 0, IniFileName);
+    font->lfStrikeOut = (BYTE)GetPrivateProfileInt(SaverSection, "FontStrikeOut", 0, IniFileName);
+    font->lfCharSet = (BYTE)GetPrivateProfileInt(SaverSection, "FontCharSet", 0, IniFileName);
+    font->lfOutPrecision = (BYTE)GetPrivateProfileInt(SaverSection, "FontOutPrecision", 0, IniFileName);
+    font->lfClipPrecision = (BYTE)GetPrivateProfileInt(SaverSection, "FontClipPrecision", 0, IniFileName);
+    font->lfQuality = (BYTE)GetPrivateProfileInt(SaverSection, "FontQuality", 0, IniFileName);
+    font->lfPitchAndFamily = (BYTE)GetPrivateProfileInt(SaverSection, "FontPitchAndFamily", 0, IniFileName);
+
+    GetPrivateProfileString(SaverSection, "FontFaceName", "MS Sans Serif", font->lfFaceName, sizeof font->lfFaceName,
+                            IniFileName);
+}
+
+void WriteIntSetting(LPCSTR section, LPCSTR key, short value)
+{
+    char text[40];
+
+    wsprintf(text, "%d", value);
+    WritePrivateProfileString(section, key, text, IniFileName);
+}

@@ -1,0 +1,6 @@
+/* Password protection. */
+#pragma once
+
+#include "win.h"
+
+int AskPasswordToClose(HWND window);

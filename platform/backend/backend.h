@@ -1,0 +1,76 @@
+// The one narrow seam below the platform: present pixels, wait for input or time, read the
+// clock, move the pointer. A backend is the virtual screen of the tests or the real display.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "gdi/geometry.h"
+#include "gdi/surface.h"
+
+namespace plat {
+
+enum class InputKind {
+    KeyDown,      // vk, alt, repeat
+    KeyUp,        // vk, alt
+    Char,         // ch: a Windows-1252 character typed
+    PointerMove,  // x, y: the pointer's new place
+    ButtonDown,   // button at the pointer
+    ButtonUp,
+    FocusLost,    // another program took the keyboard
+    FocusGained,
+    Quit,         // the session ends the program (a signal, a lost display): exit_code
+};
+
+enum class Button { Left, Right, Middle };
+
+struct InputEvent {
+    InputKind kind = InputKind::PointerMove;
+    unsigned vk = 0;
+    unsigned char ch = 0;
+    bool alt = false;
+    bool repeat = false;
+    int x = 0;
+    int y = 0;
+    Button button = Button::Left;
+    int exit_code = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual int screen_width() const = 0;
+    virtual int screen_height() const = 0;
+    // What the screen shows before the program starts.
+    virtual void capture_desktop(Surface& screen) = 0;
+
+    // Milliseconds since the program's entry was called, on a monotonic clock.
+    virtual std::uint64_t now_ms() = 0;
+    // The calendar time in seconds since 1970.
+    virtual std::int64_t calendar_seconds() = 0;
+
+    // The next input that has arrived, without waiting.
+    virtual std::optional<InputEvent> poll() = 0;
+    // Sleeps until input arrives or the deadline (in now_ms terms) passes; none: no deadline.
+    virtual void wait(std::optional<std::uint64_t> deadline_ms) = 0;
+
+    // Shows what changed on the screen surface.
+    virtual void present(const Surface& screen, std::span<const Rect> changed) = 0;
+    // Called after every timer message has been handled.
+    virtual void tick_handled(const Surface&) {}
+    // Called once the program's entry has returned, with the screen as it was left.
+    virtual void program_ended(const Surface&) {}
+
+    virtual void pointer(int& x, int& y) const = 0;
+    virtual void set_pointer(int x, int y) = 0;
+    virtual void show_pointer(bool visible) = 0;
+
+    // The program's windows as the desktop should see them: the screen-covering saver, or
+    // top-level windows of their own.
+    virtual void top_level_shown(int /*handle*/, const Rect& /*rect*/, bool /*topmost*/) {}
+    virtual void top_level_hidden(int /*handle*/) {}
+};
+
+}  // namespace plat

@@ -1,0 +1,114 @@
+#include "backend/headless/headless_backend.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "backend/headless/desktop_picture.h"
+#include "backend/headless/png_io.h"
+
+namespace plat {
+
+HeadlessBackend::HeadlessBackend(HeadlessOptions options)
+    : options_(std::move(options)), pointer_x_(options_.width / 2), pointer_y_(options_.height / 2) {}
+
+void HeadlessBackend::capture_desktop(Surface& screen) {
+    if (!options_.desktop) {
+        draw_builtin_desktop(screen);
+        return;
+    }
+    // A picture of another size is scaled to the screen, nearest pixel.
+    const Surface& pic = *options_.desktop;
+    for (int y = 0; y < screen.height(); ++y) {
+        const int sy = static_cast<int>(static_cast<long long>(y) * pic.height() / screen.height());
+        for (int x = 0; x < screen.width(); ++x)
+            screen.row(y)[x] = pic.row(sy)[static_cast<long long>(x) * pic.width() / screen.width()];
+    }
+}
+
+std::optional<InputEvent> HeadlessBackend::poll() {
+    if (next_event_ >= options_.events.size() || options_.events[next_event_].ms > now_) return std::nullopt;
+    InputEvent e = options_.events[next_event_++].event;
+    if (e.kind == InputKind::PointerMove) {
+        pointer_x_ = std::clamp(e.x, 0, options_.width - 1);
+        pointer_y_ = std::clamp(e.y, 0, options_.height - 1);
+        e.x = pointer_x_;
+        e.y = pointer_y_;
+    } else {
+        e.x = pointer_x_;
+        e.y = pointer_y_;
+    }
+    return e;
+}
+
+void HeadlessBackend::wait(std::optional<std::uint64_t> deadline) {
+    std::optional<std::uint64_t> next = deadline;
+    if (next_event_ < options_.events.size()) {
+        const std::uint64_t t = options_.events[next_event_].ms;
+        next = next ? std::min(*next, t) : t;
+    }
+    if (next && *next < now_) next = now_;
+    if (options_.stop_after && (!next || *next > *options_.stop_after)) {
+        write_shots_until(*options_.stop_after, true);
+        now_ = std::max(now_, *options_.stop_after);
+        stop(124);
+    }
+    if (!next) {
+        write_shots_until(now_, true);
+        std::fprintf(stderr, "olvenar-headless: the program waits for input that the script never gives (at %llu ms)\n",
+                     static_cast<unsigned long long>(now_));
+        stop(124);
+    }
+    // Pictures due before the next event show the screen as it stands now.
+    write_shots_until(*next, false);
+    now_ = *next;
+}
+
+void HeadlessBackend::write_shots_until(std::uint64_t t, bool inclusive) {
+    while (!options_.shots.empty()) {
+        auto it = options_.shots.begin();
+        if (inclusive ? it->first > t : it->first >= t) break;
+        now_ = std::max(now_, it->first);
+        shoot(it->second);
+        options_.shots.erase(it);
+    }
+}
+
+void HeadlessBackend::shoot(const std::filesystem::path& file) {
+    if (!screen_) return;
+    std::string why;
+    if (!write_png(file, *screen_, why) && error_.empty()) error_ = why;
+}
+
+void HeadlessBackend::tick_handled(const Surface& screen) {
+    screen_ = &screen;
+    if (options_.shots_dir.empty()) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "%06u.png", ++tick_count_);
+    shoot(options_.shots_dir / name);
+}
+
+void HeadlessBackend::program_ended(const Surface& screen) {
+    screen_ = &screen;
+    write_shots_until(now_, true);
+}
+
+void HeadlessBackend::stop(int exit_code) {
+    if (!error_.empty()) {
+        std::fprintf(stderr, "olvenar-headless: %s\n", error_.c_str());
+        std::exit(2);
+    }
+    std::exit(exit_code);
+}
+
+void HeadlessBackend::pointer(int& x, int& y) const {
+    x = pointer_x_;
+    y = pointer_y_;
+}
+
+void HeadlessBackend::set_pointer(int x, int y) {
+    pointer_x_ = std::clamp(x, 0, options_.width - 1);
+    pointer_y_ = std::clamp(y, 0, options_.height - 1);
+}
+
+}  // namespace plat

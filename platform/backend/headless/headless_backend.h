@@ -1,0 +1,64 @@
+// The virtual screen: a virtual clock that jumps to the next due event whenever the program
+// waits, a scripted pointer and keyboard, and pictures of the screen on request.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/backend.h"
+#include "backend/headless/script.h"
+
+namespace plat {
+
+struct HeadlessOptions {
+    int width = 640;
+    int height = 480;
+    std::int64_t start_seconds = 0;        // calendar time when the run starts
+    std::optional<Surface> desktop;         // none: the built-in desktop
+    std::vector<ScriptEvent> events;
+    std::multimap<std::uint64_t, std::filesystem::path> shots;
+    std::filesystem::path shots_dir;        // empty: no picture per tick
+    std::optional<std::uint64_t> stop_after;
+};
+
+class HeadlessBackend final : public Backend {
+public:
+    explicit HeadlessBackend(HeadlessOptions options);
+
+    int screen_width() const override { return options_.width; }
+    int screen_height() const override { return options_.height; }
+    void capture_desktop(Surface& screen) override;
+    std::uint64_t now_ms() override { return now_; }
+    std::int64_t calendar_seconds() override { return options_.start_seconds + static_cast<std::int64_t>(now_ / 1000); }
+    std::optional<InputEvent> poll() override;
+    void wait(std::optional<std::uint64_t> deadline_ms) override;
+    void present(const Surface& screen, std::span<const Rect>) override { screen_ = &screen; }
+    void tick_handled(const Surface& screen) override;
+    void pointer(int& x, int& y) const override;
+    void set_pointer(int x, int y) override;
+    void show_pointer(bool) override {}
+
+    // Writes the pictures due by now.
+    void program_ended(const Surface& screen) override;
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+
+private:
+    [[noreturn]] void stop(int exit_code);
+    void write_shots_until(std::uint64_t t, bool inclusive);
+    void shoot(const std::filesystem::path& file);
+
+    HeadlessOptions options_;
+    std::uint64_t now_ = 0;
+    std::size_t next_event_ = 0;
+    int pointer_x_;
+    int pointer_y_;
+    unsigned tick_count_ = 0;
+    const Surface* screen_ = nullptr;
+    std::string error_;
+};
+
+}  // namespace plat

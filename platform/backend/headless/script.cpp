@@ -1,0 +1,171 @@
+#include "backend/headless/script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <sstream>
+
+#include "kernel/cp1252.h"
+
+namespace plat {
+namespace {
+
+struct KeyName {
+    const char* name;
+    unsigned vk;
+    unsigned char ch;  // what typing it gives, 0 for none
+};
+
+constexpr KeyName kKeys[] = {
+    {"Enter", 0x0D, '\r'}, {"Esc", 0x1B, 0x1B},  {"Tab", 0x09, '\t'},    {"Space", 0x20, ' '},
+    {"Backspace", 0x08, 0x08}, {"Delete", 0x2E, 0}, {"Left", 0x25, 0},   {"Right", 0x27, 0},
+    {"Up", 0x26, 0},       {"Down", 0x28, 0},     {"Home", 0x24, 0},     {"End", 0x23, 0},
+};
+
+constexpr unsigned kShift = 0x10, kControl = 0x11, kAlt = 0x12;
+
+bool parse_int(std::string_view s, long long& out) {
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+InputEvent key(InputKind kind, unsigned vk, bool alt) {
+    InputEvent e;
+    e.kind = kind;
+    e.vk = vk;
+    e.alt = alt;
+    return e;
+}
+
+InputEvent typed(unsigned char ch, bool alt) {
+    InputEvent e;
+    e.kind = InputKind::Char;
+    e.ch = ch;
+    e.alt = alt;
+    return e;
+}
+
+// A key press: modifiers down, the key, its character, the key and modifiers up.
+bool key_events(std::string name, std::vector<InputEvent>& out) {
+    bool shift = false, ctrl = false, alt = false;
+    for (;;) {
+        if (name.rfind("Shift+", 0) == 0) shift = true, name.erase(0, 6);
+        else if (name.rfind("Ctrl+", 0) == 0) ctrl = true, name.erase(0, 5);
+        else if (name.rfind("Alt+", 0) == 0) alt = true, name.erase(0, 4);
+        else break;
+    }
+    unsigned vk = 0;
+    unsigned char ch = 0;
+    if (name.size() == 1 && std::isupper(static_cast<unsigned char>(name[0]))) {
+        vk = static_cast<unsigned char>(name[0]);
+        ch = static_cast<unsigned char>(shift ? name[0] : std::tolower(static_cast<unsigned char>(name[0])));
+        if (ctrl) ch = static_cast<unsigned char>(vk - 'A' + 1);
+    } else if (name.size() == 1 && std::isdigit(static_cast<unsigned char>(name[0]))) {
+        vk = static_cast<unsigned char>(name[0]);
+        ch = shift ? static_cast<unsigned char>(")!@#$%^&*("[name[0] - '0']) : static_cast<unsigned char>(name[0]);
+        if (ctrl) ch = 0;
+    } else if (name.size() >= 2 && name[0] == 'F' && std::all_of(name.begin() + 1, name.end(), ::isdigit)) {
+        const int n = std::stoi(name.substr(1));
+        if (n < 1 || n > 12) return false;
+        vk = 0x70 + n - 1;
+    } else {
+        const auto it = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const KeyName& k) { return name == k.name; });
+        if (it == std::end(kKeys)) return false;
+        vk = it->vk;
+        ch = ctrl && it->ch == ' ' ? 0 : it->ch;
+    }
+    if (shift) out.push_back(key(InputKind::KeyDown, kShift, false));
+    if (ctrl) out.push_back(key(InputKind::KeyDown, kControl, false));
+    if (alt) out.push_back(key(InputKind::KeyDown, kAlt, true));
+    out.push_back(key(InputKind::KeyDown, vk, alt));
+    if (ch) out.push_back(typed(ch, alt));
+    out.push_back(key(InputKind::KeyUp, vk, alt));
+    if (alt) out.push_back(key(InputKind::KeyUp, kAlt, false));
+    if (ctrl) out.push_back(key(InputKind::KeyUp, kControl, false));
+    if (shift) out.push_back(key(InputKind::KeyUp, kShift, false));
+    return true;
+}
+
+// Typing a character presses the key that makes it.
+void type_events(std::string_view utf8, std::vector<InputEvent>& out) {
+    for (char c : utf8_to_cp1252(utf8)) {
+        const auto ch = static_cast<unsigned char>(c);
+        unsigned vk = 0xBA;  // a key of the keyboard's own symbols
+        if (std::isalpha(ch)) vk = static_cast<unsigned>(std::toupper(ch));
+        else if (std::isdigit(ch) || ch == ' ') vk = ch;
+        out.push_back(key(InputKind::KeyDown, vk, false));
+        out.push_back(typed(ch, false));
+        out.push_back(key(InputKind::KeyUp, vk, false));
+    }
+}
+
+bool button_of(std::string_view name, Button& b) {
+    if (name == "left") b = Button::Left;
+    else if (name == "right") b = Button::Right;
+    else if (name == "middle") b = Button::Middle;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+ScriptResult parse_script(const std::string& text) {
+    ScriptResult result;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    auto fail = [&](const std::string& why) {
+        result.events.clear();
+        result.error = "line " + std::to_string(number) + ": " + why;
+        return result;
+    };
+    while (std::getline(in, raw)) {
+        ++number;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::string line = raw;
+        std::string rest_of_line;
+        std::istringstream words(line);
+        std::string ms_text, verb;
+        if (!(words >> ms_text) || ms_text[0] == '#') continue;
+        long long ms = 0;
+        if (!parse_int(ms_text, ms) || ms < 0) return fail("'" + ms_text + "' is not a time in milliseconds");
+        if (!(words >> verb)) return fail("an event is missing after the time");
+        std::vector<InputEvent> made;
+        if (verb == "type") {
+            // The rest of the line after one blank is the text, '#' and all.
+            const auto at = line.find("type") + 4;
+            std::string_view typed_text = std::string_view(line).substr(std::min(at + 1, line.size()));
+            type_events(typed_text, made);
+        } else {
+            std::string a, b, extra;
+            words >> a >> b;
+            if (words >> extra && extra[0] != '#') return fail("too many words for '" + verb + "'");
+            if (verb == "move") {
+                long long x = 0, y = 0;
+                if (!parse_int(a, x) || !parse_int(b, y)) return fail("move needs two whole numbers X Y");
+                InputEvent e;
+                e.kind = InputKind::PointerMove;
+                e.x = static_cast<int>(x);
+                e.y = static_cast<int>(y);
+                made.push_back(e);
+            } else if (verb == "down" || verb == "up" || verb == "click") {
+                InputEvent e;
+                if (!button_of(a, e.button) || (!b.empty() && b[0] != '#'))
+                    return fail(verb + " needs one of left, right, middle");
+                if (verb != "up") made.push_back((e.kind = InputKind::ButtonDown, e));
+                if (verb != "down") made.push_back((e.kind = InputKind::ButtonUp, e));
+            } else if (verb == "key") {
+                if (a.empty() || (!b.empty() && b[0] != '#') || !key_events(a, made))
+                    return fail("unknown key '" + a + "'");
+            } else {
+                return fail("unknown event '" + verb + "'");
+            }
+        }
+        for (const InputEvent& e : made) result.events.push_back({static_cast<std::uint64_t>(ms), e});
+    }
+    std::stable_sort(result.events.begin(), result.events.end(),
+                     [](const ScriptEvent& x, const ScriptEvent& y) { return x.ms < y.ms; });
+    return result;
+}
+
+}  // namespace plat

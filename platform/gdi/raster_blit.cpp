@@ -1,0 +1,89 @@
+#include <cstring>
+#include <vector>
+
+#include "gdi/raster.h"
+#include "gdi/raster_rows.h"
+
+namespace plat::raster {
+
+namespace {
+
+// d and s never overlap partially here: they lie in different rows, or are the same pixels,
+// or s is a copy. Copy alone may overlap (same row, single span) and memmove handles that.
+void combine(Rop rop, std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t pattern) {
+    switch (rop) {
+    case Rop::Copy:
+        if (n > 0) std::memmove(d, s, static_cast<std::size_t>(n) * sizeof *d);
+        break;
+    case Rop::And:
+        for (int i = 0; i < n; ++i) d[i] &= s[i];
+        break;
+    case Rop::Xor:
+        for (int i = 0; i < n; ++i) d[i] ^= s[i];
+        break;
+    case Rop::MergeCopy:
+        for (int i = 0; i < n; ++i) d[i] = s[i] & pattern;
+        break;
+    }
+}
+
+// The same for a source of black, which is what lies off the surface.
+void combine_black(Rop rop, std::uint32_t* d, int n) {
+    if (rop != Rop::Xor && n > 0) detail::fill_pixels(d, static_cast<std::size_t>(n), 0);
+}
+
+}  // namespace
+
+// Rows are visited so that each source row is read before it is written: bottom-up when the
+// source lies above, top-down otherwise. Only a move within the same row can then see its own
+// writes; a copy of that row's source is taken when memmove alone cannot keep it intact.
+void blit(Surface& s, const Region& clip, int dx, int dy, int w, int h, int sx, int sy, Rop rop,
+          std::uint32_t pattern) {
+    if (w <= 0 || h <= 0) return;
+    const Rect area = detail::clipped_bounds(clip, detail::on_surface(s, dx, dy, w, h));
+    if (area.empty()) return;
+
+    const int width = s.width();
+    const int height = s.height();
+    const long long ox = static_cast<long long>(sx) - dx;
+    const long long oy = static_cast<long long>(sy) - dy;
+    // Destination columns whose source column is on the surface.
+    const long long lo = std::max<long long>(area.left, -ox);
+    const long long hi = std::min<long long>(area.right, width - ox);
+
+    const bool same_row = oy == 0 && ox != 0;
+    const bool copy_row = same_row && lo < hi && (rop != Rop::Copy || clip.rects().size() > 1);
+    std::vector<std::uint32_t> row_copy(copy_row ? static_cast<std::size_t>(width) : 0);
+
+    auto blit_row = [&](int y) {
+        std::uint32_t* drow = s.row(y);
+        const long long src_y = y + oy;
+        const std::uint32_t* srow = nullptr;
+        if (src_y >= 0 && src_y < height) {
+            srow = s.row(static_cast<int>(src_y));
+            if (copy_row) {
+                std::memcpy(row_copy.data() + (lo + ox), srow + (lo + ox),
+                            static_cast<std::size_t>(hi - lo) * sizeof *srow);
+                srow = row_copy.data();
+            }
+        }
+        detail::for_each_span(clip, area, y, [&](int x0, int x1) {
+            if (srow == nullptr) {
+                combine_black(rop, drow + x0, x1 - x0);
+                return;
+            }
+            const auto [a, b] = detail::split_span(x0, x1, lo, hi);
+            // The on-surface part first: in a same-row move the black edges may overwrite its source.
+            if (a < b) combine(rop, drow + a, srow + (a + ox), b - a, pattern);
+            combine_black(rop, drow + x0, a - x0);
+            combine_black(rop, drow + b, x1 - b);
+        });
+    };
+    if (oy < 0)
+        for (int y = area.bottom - 1; y >= area.top; --y) blit_row(y);
+    else
+        for (int y = area.top; y < area.bottom; ++y) blit_row(y);
+    s.mark_dirty(area);
+}
+
+}  // namespace plat::raster

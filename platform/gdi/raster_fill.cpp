@@ -1,0 +1,25 @@
+#include "gdi/raster.h"
+#include "gdi/raster_rows.h"
+
+namespace plat::raster {
+
+void fill(Surface& s, const Region& clip, const Rect& r, std::uint32_t xrgb) {
+    const Rect area = intersect(r, s.bounds());
+    if (area.empty()) return;
+    Rect dirty{};
+    for (const Rect& c : clip.rects()) {
+        const Rect i = intersect(c, area);
+        if (i.empty()) continue;
+        dirty = bounding(dirty, i);
+        const auto w = static_cast<std::size_t>(i.width());
+        // Full-width rows are contiguous: one run for the whole rect.
+        if (i.width() == s.width()) {
+            detail::fill_pixels(s.row(i.top), w * static_cast<std::size_t>(i.height()), xrgb);
+            continue;
+        }
+        for (int y = i.top; y < i.bottom; ++y) detail::fill_pixels(s.row(y) + i.left, w, xrgb);
+    }
+    s.mark_dirty(dirty);
+}
+
+}  // namespace plat::raster

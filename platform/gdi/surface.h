@@ -1,0 +1,45 @@
+// The one screen surface: 32-bit XRGB pixels and the list of what changed.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "geometry.h"
+
+namespace plat {
+
+class Surface {
+public:
+    Surface(int width, int height)
+        : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, 0) {}
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Rect bounds() const { return {0, 0, width_, height_}; }
+    std::uint32_t* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    const std::uint32_t* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    std::span<std::uint32_t> pixels() { return pixels_; }
+    std::span<const std::uint32_t> pixels() const { return pixels_; }
+    std::uint32_t at(int x, int y) const { return row(y)[x]; }
+
+    // Drawing code reports what it touched; the backend presents only that.
+    void mark_dirty(const Rect& r) {
+        const Rect c = intersect(r, bounds());
+        if (!c.empty()) dirty_.push_back(c);
+    }
+    std::vector<Rect> take_dirty() {
+        std::vector<Rect> out;
+        out.swap(dirty_);
+        return out;
+    }
+    bool has_dirty() const { return !dirty_.empty(); }
+
+private:
+    int width_;
+    int height_;
+    std::vector<std::uint32_t> pixels_;
+    std::vector<Rect> dirty_;
+};
+
+}  // namespace plat

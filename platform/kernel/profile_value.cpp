@@ -1,0 +1,47 @@
+// How the profile reads numbers and compares names.
+#include <algorithm>
+
+#include "kernel/profile_store.h"
+
+namespace plat {
+
+std::int16_t parse_profile_int(std::string_view text) {
+    const auto start = text.find_first_not_of(" \t");
+    text.remove_prefix(start == std::string_view::npos ? text.size() : start);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    // Only the low 16 bits survive, so accumulate modulo 2^16 and never overflow.
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') break;
+        value = (value * 10 + static_cast<std::uint32_t>(c - '0')) & 0xFFFFu;
+    }
+    if (negative) value = (0x10000u - value) & 0xFFFFu;
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+}
+
+unsigned char fold_case_1252(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
+    // à..þ map onto À..Þ; ÷ (F7) has no capital and stays apart from × (D7).
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
+    switch (c) {
+    case 0x9A: return 0x8A;  // š Š
+    case 0x9C: return 0x8C;  // œ Œ
+    case 0x9E: return 0x8E;  // ž Ž
+    case 0xFF: return 0x9F;  // ÿ Ÿ
+    default: return c;
+    }
+}
+
+int compare_ignore_case_1252(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = fold_case_1252(static_cast<unsigned char>(a[i]));
+        const unsigned char y = fold_case_1252(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace plat

@@ -1,0 +1,150 @@
+// olvenar-headless: runs the program on a virtual screen with a virtual clock and an input
+// script, writing pictures of the screen. Same inputs, same pixels.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "backend/headless/headless_backend.h"
+#include "backend/headless/png_io.h"
+#include "kernel/instance_lock.h"
+#include "kernel/profile_store.h"
+#include "startup/startup.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: olvenar-headless [--screen WxH] [--start YYYY-MM-DDTHH:MM:SS] [--desktop FILE.png]\n"
+    "                        [--profile-dir DIR] [--events FILE] [--shot MS:FILE.png]... [--shots DIR]\n"
+    "                        [--stop-after MS] [--fail CALL]... [--] [COMMAND LINE ...]\n";
+
+int bad(const std::string& message) {
+    std::fprintf(stderr, "olvenar-headless: %s\n", message.c_str());
+    return 2;
+}
+
+bool parse_ms(std::string_view s, std::uint64_t& out) {
+    if (s.empty() || s.size() > 15) return false;
+    out = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        out = out * 10 + static_cast<unsigned>(c - '0');
+    }
+    return true;
+}
+
+bool parse_size(const std::string& s, int& w, int& h) {
+    unsigned long long a = 0, b = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(s.c_str(), "%llu%c%llu%c", &a, &x, &b, &extra) != 3 || x != 'x') return false;
+    if (a < 1 || b < 1 || a > 8192 || b > 8192) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+bool parse_start(const std::string& s, std::int64_t& out) {
+    std::tm t{};
+    char extra = 0;
+    if (std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min,
+                    &t.tm_sec, &extra) != 6)
+        return false;
+    if (t.tm_mon < 1 || t.tm_mon > 12 || t.tm_mday < 1 || t.tm_mday > 31 || t.tm_hour > 23 || t.tm_min > 59 ||
+        t.tm_sec > 60)
+        return false;
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    t.tm_isdst = -1;
+    const std::time_t when = std::mktime(&t);
+    if (when == static_cast<std::time_t>(-1)) return false;
+    out = when;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    plat::HeadlessOptions options;
+    options.start_seconds = std::time(nullptr);
+    plat::StartOptions start;
+    bool profile_given = false;
+    int i = 1;
+    for (; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--") {
+            ++i;
+            break;
+        }
+        if (arg.rfind("--", 0) != 0) break;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (i + 1 >= argc) return bad("option " + arg + " needs a value");
+        const std::string value = argv[++i];
+        if (arg == "--screen") {
+            if (!parse_size(value, options.width, options.height))
+                return bad("--screen wants WxH with sides from 1 to 8192, not '" + value + "'");
+        } else if (arg == "--start") {
+            if (!parse_start(value, options.start_seconds))
+                return bad("--start wants YYYY-MM-DDTHH:MM:SS, not '" + value + "'");
+        } else if (arg == "--desktop") {
+            std::string why;
+            auto pic = plat::read_png(value, why);
+            if (!pic) return bad(why);
+            options.desktop = std::move(*pic);
+        } else if (arg == "--profile-dir") {
+            if (value.empty()) return bad("--profile-dir wants a folder");
+            start.profile_dir = value;
+            profile_given = true;
+        } else if (arg == "--events") {
+            std::ifstream in(value, std::ios::binary);
+            if (!in) return bad("cannot read event script " + value + ": " + std::strerror(errno));
+            std::stringstream text;
+            text << in.rdbuf();
+            plat::ScriptResult script = plat::parse_script(text.str());
+            if (!script.error.empty()) return bad(value + ": " + script.error);
+            options.events = std::move(script.events);
+        } else if (arg == "--shot") {
+            const auto colon = value.find(':');
+            std::uint64_t ms = 0;
+            if (colon == std::string::npos || !parse_ms(value.substr(0, colon), ms) || colon + 1 == value.size())
+                return bad("--shot wants MS:FILE.png, not '" + value + "'");
+            options.shots.emplace(ms, value.substr(colon + 1));
+        } else if (arg == "--shots") {
+            std::error_code ec;
+            std::filesystem::create_directories(value, ec);
+            if (!std::filesystem::is_directory(value)) return bad("cannot make folder " + value + " for --shots");
+            options.shots_dir = value;
+        } else if (arg == "--stop-after") {
+            std::uint64_t ms = 0;
+            if (!parse_ms(value, ms)) return bad("--stop-after wants milliseconds, not '" + value + "'");
+            options.stop_after = ms;
+        } else if (arg == "--fail") {
+            if (!plat::failable_calls().count(value)) {
+                std::string known;
+                for (const std::string& c : plat::failable_calls()) known += " " + c;
+                return bad("--fail knows no call '" + value + "'; it knows" + known);
+            }
+            start.failing.insert(value);
+        } else {
+            return bad("unknown option " + arg + "\n" + kUsage);
+        }
+    }
+    for (int first = i; i < argc; ++i) {
+        if (i > first) start.command_line += ' ';
+        start.command_line += argv[i];
+    }
+    if (!profile_given) start.profile_dir = plat::default_profile_dir();
+    // Headless runs see each other only when they share a profile folder.
+    start.instance_lock = start.profile_dir / ".olvenar-headless.lock";
+
+    plat::HeadlessBackend backend(std::move(options));
+    const int code = plat::run_program(backend, start);
+    if (backend.failed()) return bad(backend.error());
+    return code;
+}

@@ -1,0 +1,48 @@
+// The pointer: its place, held within the screen, its shape and its display count.
+#include <algorithm>
+
+#include "user/window_manager.h"
+
+namespace {
+
+constexpr HCURSOR kArrow = 1;
+
+void update_pointer_visibility(plat::Platform& p) { p.backend.show_pointer(p.cursor_count >= 0 && p.cursor != 0); }
+
+}  // namespace
+
+void GetCursorPos(POINT* point) {
+    if (!point) return;
+    const plat::Platform& p = plat::state();
+    *point = {static_cast<std::int16_t>(p.pointer_x), static_cast<std::int16_t>(p.pointer_y)};
+}
+
+void SetCursorPos(int x, int y) {
+    plat::Platform& p = plat::state();
+    x = std::clamp(x, 0, p.screen.width() - 1);
+    y = std::clamp(y, 0, p.screen.height() - 1);
+    if (x == p.pointer_x && y == p.pointer_y) return;
+    p.pointer_x = x;
+    p.pointer_y = y;
+    p.backend.set_pointer(x, y);
+    p.synthetic_move = true;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    plat::Platform& p = plat::state();
+    const HCURSOR old = p.cursor;
+    p.cursor = cursor;
+    if (old != cursor) update_pointer_visibility(p);
+    return old;
+}
+
+int ShowCursor(BOOL show) {
+    plat::Platform& p = plat::state();
+    p.cursor_count += show ? 1 : -1;
+    update_pointer_visibility(p);
+    return p.cursor_count;
+}
+
+namespace plat {
+HCURSOR arrow_cursor() { return kArrow; }
+}  // namespace plat

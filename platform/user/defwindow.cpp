@@ -1,0 +1,45 @@
+// The default handling of messages.
+#include "user/window_manager.h"
+
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    plat::Window* w = plat::find_window(window);
+    if (!w) return 0;
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_PAINT:
+        plat::end_paint(window, plat::begin_paint(window));
+        return 0;
+    case WM_ERASEBKGND: {
+        if (!w->background) return 0;
+        RECT r;
+        GetClientRect(window, &r);
+        FillRect(static_cast<HDC>(wParam), &r, w->background);
+        return 1;
+    }
+    case WM_NCACTIVATE:
+        return TRUE;
+    case WM_SETCURSOR:
+        if (LOWORD(static_cast<DWORD>(lParam)) == HTCLIENT && w->cursor) SetCursor(w->cursor);
+        return FALSE;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(window, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_SETTEXT:
+        w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+        return TRUE;
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->text.size());
+    case WM_GETTEXT: {
+        char* out = reinterpret_cast<char*>(lParam);
+        if (!out || wParam == 0) return 0;
+        const std::size_t n = std::min<std::size_t>(w->text.size(), wParam - 1);
+        std::copy_n(w->text.data(), n, out);
+        out[n] = '\0';
+        return static_cast<LRESULT>(n);
+    }
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,55 @@
+// Timers. A tick is made only when it is due and nothing else waits, and a timer never has
+// more than one tick pending, so a slow step never builds a backlog.
+#include <algorithm>
+
+#include "user/timers.h"
+#include "user/window_manager.h"
+
+namespace plat {
+
+// An interval of 0 ticks at the platform's timer resolution, the PC clock's 55 ms.
+constexpr UINT kTimerResolutionMs = 55;
+
+constexpr UINT effective_interval(UINT ms) { return ms ? ms : kTimerResolutionMs; }
+
+bool take_due_timer(MSG& msg, std::uint64_t now) {
+    Platform& p = state();
+    Timer* due = nullptr;
+    for (Timer& t : p.timers)
+        if (t.due <= now && (!due || t.due < due->due)) due = &t;
+    if (!due) return false;
+    msg = {due->window, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->callback), static_cast<DWORD>(now), {}};
+    due->due = now + effective_interval(due->interval);
+    return true;
+}
+
+std::optional<std::uint64_t> next_timer_due() {
+    std::optional<std::uint64_t> next;
+    for (const Timer& t : state().timers)
+        if (!next || t.due < *next) next = t.due;
+    return next;
+}
+
+}  // namespace plat
+
+UINT SetTimer(HWND window, UINT id, UINT milliseconds, FARPROC callback) {
+    plat::Platform& p = plat::state();
+    if (p.fails("SetTimer") || !plat::find_window(window)) return 0;
+    const std::uint64_t due = p.backend.now_ms() + plat::effective_interval(milliseconds);
+    for (plat::Timer& t : p.timers)
+        if (t.window == window && t.id == id) {
+            t = {window, id, milliseconds, due, callback};
+            return id ? id : 1;
+        }
+    p.timers.push_back({window, id, milliseconds, due, callback});
+    return id ? id : 1;
+}
+
+BOOL KillTimer(HWND window, UINT id) {
+    plat::Platform& p = plat::state();
+    const auto old = p.timers.size();
+    p.timers.erase(std::remove_if(p.timers.begin(), p.timers.end(),
+                                  [&](const plat::Timer& t) { return t.window == window && t.id == id; }),
+                   p.timers.end());
+    return p.timers.size() != old ? TRUE : FALSE;
+}

@@ -1,0 +1,48 @@
+// Window classes and windows as the window manager keeps them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gdi/geometry.h"
+#include "win.h"
+
+namespace plat {
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    HINSTANCE instance = 0;
+    HICON icon = 0;
+    HCURSOR cursor = 0;
+    HBRUSH background = 0;
+};
+
+struct Window {
+    std::string class_name;
+    UINT class_style = 0;
+    HBRUSH background = 0;
+    HCURSOR cursor = 0;
+    HICON icon = 0;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD ex_style = 0;
+    Rect rect;    // the whole window, screen pixels
+    Rect client;  // the client area, screen pixels
+    HWND parent = 0;
+    HWND owner = 0;
+    int id = 0;
+    std::string text;
+    std::vector<HWND> children;  // front to back
+    Region update;               // what waits for WM_PAINT, screen pixels
+    bool erase_pending = false;
+    bool destroying = false;
+    LONG user_data = 0;
+
+    bool visible() const { return (style & WS_VISIBLE) != 0; }
+    bool enabled() const { return (style & WS_DISABLED) == 0; }
+    bool child() const { return (style & WS_CHILD) != 0; }
+};
+
+}  // namespace plat

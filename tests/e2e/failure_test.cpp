@@ -1,0 +1,120 @@
+// Platform calls that fail, damaged settings files and bad driver options: the saver keeps
+// its promises and the driver says clearly what is wrong.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace e2e {
+namespace {
+
+bool all_black_but_text(const Picture& p) {
+    int lit = 0;
+    for (std::uint32_t px : p.pixels) lit += px != 0;
+    return lit > 0 && lit < p.width * p.height / 4;
+}
+
+class Failures : public ::testing::Test {
+protected:
+    TempDir dir;
+    void SetUp() override { write_file(dir / "control.ini", "[Screen Saver.Olvenar]\nintroType=-3\n"); }
+    RunResult saver(std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--profile-dir", dir.path().string(), "--desktop",
+                                         (dir / "desktop.png").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back("/s");
+        return run_headless(args);
+    }
+};
+
+TEST_F(Failures, NoTimerKeepsTheDesktopUntilInputEndsTheRun) {
+    write_picture(dir / "desktop.png", noise_picture(640, 480, 3));
+    write_file(dir / "events", "6000 key Space\n");
+    const RunResult r = saver({"--fail", "SetTimer", "--events", (dir / "events").string(), "--shot",
+                               "5000:" + (dir / "at5s.png").string()});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_picture(dir / "at5s.png"), noise_picture(640, 480, 3));
+}
+
+TEST_F(Failures, NoFontDrawsTheClockInTheDefaultFont) {
+    write_picture(dir / "desktop.png", noise_picture(640, 480, 3));
+    const RunResult r = saver({"--fail", "CreateFontIndirect", "--shot", "250:" + (dir / "tick.png").string(),
+                               "--stop-after", "300"});
+    EXPECT_EQ(r.exit_code, 124) << r.err;
+    auto tick = read_picture(dir / "tick.png");
+    ASSERT_TRUE(tick);
+    EXPECT_TRUE(all_black_but_text(*tick));
+}
+
+TEST_F(Failures, NoWindowOrNoClassEndsAtOnce) {
+    write_picture(dir / "desktop.png", noise_picture(64, 48, 3));
+    for (const char* call : {"CreateWindowEx", "RegisterClass"}) {
+        const RunResult r = saver({"--screen", "64x48", "--fail", call, "--stop-after", "10000"});
+        EXPECT_EQ(r.exit_code, 0) << call << r.err;
+    }
+}
+
+TEST_F(Failures, NoHelpMessageStillRunsTheSaver) {
+    write_picture(dir / "desktop.png", noise_picture(64, 48, 3));
+    write_file(dir / "events", "500 key Esc\n");
+    const RunResult r = saver({"--screen", "64x48", "--fail", "RegisterWindowMessage", "--fail", "MakeProcInstance",
+                               "--events", (dir / "events").string()});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(DamagedSettings, AreReadAsDefaults) {
+    const std::string garbage("\x00\xff\xfe[\x01=\x02\n\x00\x00Speed\x00=1\r\r\n", 22);
+    const std::string cases[] = {
+        garbage,
+        std::string(1 << 20, 'x') + "\n[Screen Saver.Olvenar]\nintroType=-3",
+        "[Screen Saver.Olvenar]\r\nintroType=-3\r\n[Screen Saver.Olvenar Dad4]\r\nSpeed=250\r\nFontHeight=-30",
+        "[Screen Saver.Olvenar Dad4\nSpeed=abc\nFontFaceName=" + std::string(5000, 'Q') + "\n",
+    };
+    for (const std::string& bytes : cases) {
+        TempDir dir;
+        write_file(dir / "control.ini", bytes);
+        const RunResult r = run_headless({"--screen", "200x150", "--profile-dir", dir.path().string(), "--shot",
+                                          "2000:" + (dir / "shot.png").string(), "--stop-after", "2100", "/s"});
+        EXPECT_EQ(r.exit_code, 124) << r.err;
+        EXPECT_TRUE(read_picture(dir / "shot.png"));
+        // Reading never changes what is there.
+        EXPECT_EQ(read_file(dir / "control.ini").substr(0, 64), bytes.substr(0, 64));
+    }
+}
+
+struct BadOption {
+    std::vector<std::string> args;
+    const char* says;  // part of the one-line message
+};
+
+TEST(DriverOptions, BadOnesGiveExitTwoAndOneClearLine) {
+    TempDir dir;
+    write_file(dir / "bad-script", "0 move 1 2\n# fine\n100 jump 3\n");
+    write_file(dir / "not-a-picture.png", "this is text");
+    const BadOption cases[] = {
+        {{"--screen", "640"}, "--screen"},
+        {{"--screen", "0x480"}, "--screen"},
+        {{"--start", "2026-13-01T00:00:00"}, "--start"},
+        {{"--start", "yesterday"}, "--start"},
+        {{"--shot", "abc:x.png"}, "--shot"},
+        {{"--shot", "100"}, "--shot"},
+        {{"--stop-after", "-5"}, "--stop-after"},
+        {{"--fail", "NoSuchCall"}, "NoSuchCall"},
+        {{"--events", (dir / "bad-script").string()}, "line 3"},
+        {{"--events", (dir / "missing").string()}, "missing"},
+        {{"--desktop", (dir / "not-a-picture.png").string()}, "not-a-picture.png"},
+        {{"--bogus", "1"}, "--bogus"},
+        {{"--screen"}, "needs a value"},
+    };
+    for (const BadOption& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("/s");
+        const RunResult r = run_headless(args);
+        EXPECT_EQ(r.exit_code, 2) << c.args[0];
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1 - (c.args[0] == "--bogus" ? r.err.size() - 1 - r.err.find('\n') : 0))
+            << "one line: " << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,612 @@
+// The profile store: reading real old profile files, writes that keep every other byte,
+// damaged input, and the folder's rules for names, rights and concurrent writers.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kernel/profile_store.h"
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void spit(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string fixture(std::string_view name) { return slurp(fs::path(OLVENAR_FIXTURES) / "ini" / name); }
+
+// ---- reading the fixtures ----
+
+struct Lookup {
+    const char* file;
+    std::string section;
+    std::string key;
+    std::optional<std::string> value;
+};
+
+TEST(ProfileFixtures, KnownKeysAreFound) {
+    const Lookup cases[] = {
+        {"dosbox31-control.ini", "current", "color schemes", ""},
+        {"dosbox31-control.ini", "COLOR SCHEMES", "stephan's EXPERIMENT #3",
+         "400000,804000,E8FFFF,0,40B4E0,0,9DD8F0,229DCC,0,70C8E8,1C7CA2,0,229DCC,40B4E0,124F65,0,187CA0,70C8E8,0,"
+         "104C60,CAEAF7"},
+        // Behind the CR CR: its own line, not part of the value above.
+        {"dosbox31-control.ini", "color schemes", "win95",
+         "808000,FFFFFF,FFFFFF,0,C0C0C0,0,800000,808080,FFFFFF,C0C0C0,C0C0C0,0,C0C0C0,C0C0C0,808080,0,808080,800000,"
+         "FFFFFF,C0C0C0,FFFFFF"},
+        {"dosbox31-control.ini", "color schemes", "os/2 warp",
+         "808000,E8FFFF,FFFFFF,0,C0C0C0,0,800040,C0C0C0,FFFFFF,C0C0C0,C0C0C0,0,C0C0C0,C0C0C0,808080,0,808080,808080,"
+         "FFFFFF,808080,FFFFFF"},
+        {"dosbox31-control.ini", "drivers.desc", "mciwave.drv", "[MCI] Sound"},
+        {"dosbox31-control.ini", "drivers.desc", "c:\\windows\\system\\mciqtw.drv", "[MCI] QuickTime for Windows"},
+        {"dosbox31-control.ini", "mmcpl", "H", "378"},
+        {"dosbox31-control.ini", "MMCPL", "MIDI", std::nullopt},
+        {"dosbox31-control.ini", "userinstallable.drivers", "joystick", "ibmjoy.drv"},
+        {"dosbox31-control.ini", "related.desc", "Wave", ""},
+        {"dosbox31-control.ini", "current", "Win95", std::nullopt},
+        {"fr31-control.ini", "color schemes", "OC\xC9"
+                                              "AN",
+         "808000,408000,FFFFFF,0,FFFFFF,0,804000,C0C0C0,FFFFFF,C0C0C0,C0C0C0,0,C0C0C0,C0C0C0,808080,0,0,808000,0,0,"
+         "FFFFFF"},
+        {"fr31-control.ini", "patterns", "BO\xCETES", "127 65 65 65 65 65 127 0"},
+        {"fr31-control.ini", "Patterns", "MOULIN \xC0 VENT", "20 12 200 121 158 19 48 40"},
+        {"fr31-control.ini", "Patterns", "(aucun)", "(Aucun)"},
+        {"fr31-control.ini", "current", "color schemes", "Standard Microsoft"},
+        {"fr31-progman.ini", "Settings", "Order", "1 2 4 3"},
+        {"fr31-progman.ini", "settings", "DISPLAY.DRV", "vga.drv"},
+        {"fr31-progman.ini", "groups", "group4", "C:\\WINDOWS\\APPLICAT.GRP"},
+        {"win30-control.ini", "color schemes", "wing tips",
+         "408080,C0C0C0,FFFFFF,0,FFFFFF,0,808080,FFFFFF,FFFFFF,4080,FFFFFF,0,818181"},
+        {"win30-control.ini", "color schemes", "Wingtips", std::nullopt},
+        {"win30-control.ini", "Patterns", "Thatches", "248 116 34 71 143 23 34 113"},
+        {"win30-system.ini", "boot", "shell", "progman.exe"},
+        {"win30-system.ini", "BOOT", "display.drv", "cga.drv"},
+        {"win30-system.ini", "boot.description", "display.drv", "CGA"},
+        {"win30-system.ini", "386enh", "DEVICE", "*vpicd"},
+        {"win30-system.ini", "386Enh", "network", "*vnetbios, *dosnet"},
+        {"win30-system.ini", "boot", "network.drv", ""},
+        {"win30-system.ini", "keyboard", "type", "4"},
+        {"win30-system.ini", "NonWindowsApp", "type", std::nullopt},
+        {"win30-progman.ini", "Settings", "Window", "64 20 576 160 1"},
+        {"win30-progman.ini", "Groups", "Group3", "C:\\WINDOWS\\MAIN.GRP"},
+    };
+    for (const Lookup& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " [" + c.section + "] " + c.key);
+        const plat::ProfileFile profile(fixture(c.file));
+        EXPECT_EQ(profile.get(c.section, c.key), c.value);
+    }
+}
+
+// ---- writes into the fixtures ----
+
+enum class Expect { replace_line, add_after_line, append };
+
+struct Edit {
+    const char* file;
+    std::string section;
+    std::string key;
+    std::string value;
+    Expect expect;
+    std::string anchor;  // the start of the line changed, or of the line the new one follows
+    std::string text;    // the changed line's text, or the added bytes with their line ends
+};
+
+std::size_t line_text_end(const std::string& bytes, std::size_t from) {
+    return std::min(bytes.find_first_of("\r\n", from), bytes.size());
+}
+
+std::size_t line_end(const std::string& bytes, std::size_t from) {
+    std::size_t end = line_text_end(bytes, from);
+    if (end < bytes.size()) end += bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+    return end;
+}
+
+// The original bytes with only the one expected change made.
+std::string expected_after(std::string bytes, const Edit& edit) {
+    if (edit.expect == Expect::append) return bytes + edit.text;
+    const std::size_t at = bytes.find(edit.anchor);
+    EXPECT_NE(at, std::string::npos) << edit.anchor;
+    EXPECT_EQ(bytes.find(edit.anchor, at + 1), std::string::npos) << "anchor not unique: " << edit.anchor;
+    if (edit.expect == Expect::replace_line) {
+        bytes.replace(at, line_text_end(bytes, at) - at, edit.text);
+    } else {
+        bytes.insert(line_end(bytes, at), edit.text);
+    }
+    return bytes;
+}
+
+TEST(ProfileFixtures, WriteChangesOnlyItsLine) {
+    const Edit cases[] = {
+        {"dosbox31-control.ini", "mmcpl", "w", "1", Expect::replace_line, "W=534", "W=1"},
+        {"dosbox31-control.ini", "current", "COLOR SCHEMES", "Ocean", Expect::replace_line, "color schemes=\r",
+         "color schemes=Ocean"},
+        // Ends in a bare CR, which it keeps; the empty CR line after it stays too.
+        {"dosbox31-control.ini", "color schemes", "STEPHAN'S EXPERIMENT #3", "x", Expect::replace_line,
+         "Stephan's experiment #3=", "Stephan's experiment #3=x"},
+        {"dosbox31-control.ini", "color schemes", "win95", "0", Expect::replace_line, "Win95=808000", "Win95=0"},
+        // Before the LF line, the CR LF line and the next section.
+        {"dosbox31-control.ini", "color schemes", "Mine", "1", Expect::add_after_line, "Windows 3.11=",
+         "Mine=1\r\n"},
+        {"dosbox31-control.ini", "MMCPL", "Extra", "2", Expect::add_after_line, "H=378", "Extra=2\r\n"},
+        // The file already ends in a blank line.
+        {"dosbox31-control.ini", "Olvenar", "Password", "abc", Expect::append, "", "[Olvenar]\r\nPassword=abc\r\n"},
+        {"fr31-control.ini", "color schemes", "OC\xC9"
+                                              "AN",
+         "1", Expect::replace_line, "Oc\xE9"
+                                    "an=",
+         "Oc\xE9"
+         "an=1"},
+        {"fr31-control.ini", "patterns", "Mine", "1 2", Expect::add_after_line, "Vagues=", "Mine=1 2\n"},
+        {"fr31-control.ini", "mmcpl", "x", "5", Expect::replace_line, "X=194", "X=5"},
+        {"fr31-control.ini", "MMCPL", "New", "1", Expect::add_after_line, "H=240", "New=1\n"},
+        {"fr31-control.ini", "Olvenar", "Password", "abc", Expect::append, "", "\n[Olvenar]\nPassword=abc\n"},
+        {"fr31-progman.ini", "settings", "order", "9", Expect::replace_line, "Order=", "Order=9"},
+        {"fr31-progman.ini", "Settings", "New", "1", Expect::add_after_line, "AutoArrange=1", "New=1\n"},
+        {"fr31-progman.ini", "Olvenar", "Password", "abc", Expect::append, "", "\n[Olvenar]\nPassword=abc\n"},
+        {"win30-control.ini", "color schemes", "WING TIPS", "0", Expect::replace_line, "Wing tips=", "Wing tips=0"},
+        {"win30-control.ini", "current", "Scheme", "x", Expect::add_after_line, "color schemes=Windows Default",
+         "Scheme=x\n"},
+        {"win30-control.ini", "Olvenar", "Password", "abc", Expect::append, "", "\n[Olvenar]\nPassword=abc\n"},
+        {"win30-system.ini", "386enh", "DEVICE", "*none", Expect::replace_line, "device=*vpicd", "device=*none"},
+        // Header with trailing blanks; the next section follows without a blank line.
+        {"win30-system.ini", "boot", "New", "1", Expect::add_after_line, "system.drv=system.drv", "New=1\n"},
+        {"win30-system.ini", "boot.description", "New", "1", Expect::add_after_line,
+         "system.drv=MS-DOS or PC-DOS System", "New=1\n"},
+        // An empty section: right after its header, before the blank line.
+        {"win30-system.ini", "standard", "New", "1", Expect::add_after_line, "[standard]", "New=1\n"},
+        {"win30-system.ini", "NonWindowsApp", "New", "1", Expect::add_after_line, "[NonWindowsApp]", "New=1\n"},
+        {"win30-system.ini", "Olvenar", "Password", "abc", Expect::append, "", "\n[Olvenar]\nPassword=abc\n"},
+        {"win30-progman.ini", "Settings", "MinOnRun", "1", Expect::replace_line, "MinOnRun=0", "MinOnRun=1"},
+        {"win30-progman.ini", "Groups", "Group4", "C:\\X.GRP", Expect::add_after_line, "Group3=",
+         "Group4=C:\\X.GRP\n"},
+        {"win30-progman.ini", "Olvenar", "Password", "abc", Expect::append, "", "[Olvenar]\nPassword=abc\n"},
+    };
+    for (const Edit& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " [" + c.section + "] " + c.key);
+        const std::string original = fixture(c.file);
+        plat::ProfileFile profile(original);
+        profile.set(c.section, c.key, c.value);
+        EXPECT_EQ(profile.bytes(), expected_after(original, c));
+        EXPECT_EQ(profile.get(c.section, c.key), c.value);
+    }
+}
+
+struct Removal {
+    const char* file;
+    std::string section;
+    std::optional<std::string> key;  // none: the whole section
+    std::string from;                // the first line removed
+    std::optional<std::string> to;   // a section: where the kept bytes resume (none: the end)
+};
+
+TEST(ProfileFixtures, RemovalTakesOnlyItsLines) {
+    const Removal cases[] = {
+        {"dosbox31-control.ini", "color schemes", "win95", "Win95=808000", std::nullopt},
+        {"dosbox31-control.ini", "mmcpl", std::nullopt, "[MMCPL]", "[Userinstallable.drivers]"},
+        {"win30-system.ini", "BOOT", std::nullopt, "[boot]", "[keyboard]"},
+        {"win30-system.ini", "nonwindowsapp", std::nullopt, "[NonWindowsApp]", std::nullopt},
+        {"win30-progman.ini", "Groups", "group2", "Group2=", std::nullopt},
+    };
+    for (const Removal& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " [" + c.section + "] " + c.key.value_or(""));
+        std::string expected = fixture(c.file);
+        const std::size_t from = expected.find(c.from);
+        ASSERT_NE(from, std::string::npos);
+        const std::size_t to = c.key ? line_end(expected, from) : c.to ? expected.find(*c.to) : expected.size();
+        expected.erase(from, to - from);
+
+        plat::ProfileFile profile(fixture(c.file));
+        if (c.key) {
+            profile.set(c.section, *c.key, std::nullopt);
+        } else {
+            profile.remove_section(c.section);
+        }
+        EXPECT_EQ(profile.bytes(), expected);
+    }
+}
+
+TEST(ProfileFixtures, RemovingWhatIsNotThereChangesNothing) {
+    const std::string original = fixture("dosbox31-control.ini");
+    plat::ProfileFile profile(original);
+    profile.set("current", "nothing", std::nullopt);
+    profile.set("nothing", "current", std::nullopt);
+    profile.remove_section("nothing");
+    EXPECT_EQ(profile.bytes(), original);
+}
+
+// ---- lines as the profile sees them ----
+
+struct Read {
+    std::string bytes;
+    std::string section;
+    std::string key;
+    std::optional<std::string> value;
+};
+
+TEST(ProfileFile, ReadsLinesAsTheProfileDoes) {
+    const Read cases[] = {
+        {"[s]\nk=v", "s", "k", "v"},
+        {"[s]\n k \t= v w \t\n", "s", "k", "v w"},
+        {"[s]\nk==v\n", "s", "k", "=v"},
+        {"[s]\nk=\n", "s", "k", ""},
+        {"[s]\nk\n", "s", "k", std::nullopt},
+        {"[s]\n=v\n", "s", "", std::nullopt},
+        {"[s]\n;k=v\n", "s", ";k", std::nullopt},
+        {"k=v\n[s]\n", "s", "k", std::nullopt},
+        {"[s]\r\n[t]\r\nk=v", "s", "k", std::nullopt},
+        {"  [ S p ]  junk\nk=v\n", "s P", "k", "v"},
+        {"[s]\nk=v\n", " s\t", "\tk ", "v"},
+        // The first section of a name and the first key in it count.
+        {"[s]\nk=1\nk=2\n[S]\nk=3\nj=4\n", "S", "K", "1"},
+        {"[s]\nk=1\nk=2\n[S]\nk=3\nj=4\n", "s", "j", std::nullopt},
+        {"[s]\rk=v\r\rj=w", "s", "j", "w"},
+        {"[s]\rk=v\r\rj=w", "s", "k", "v"},
+        {"[\xE0\xFF\x9A]\n\xE6\x9C\x9E=1\n", "\xC0\x9F\x8A", "\xC6\x8C\x8E", "1"},
+        {"[\xF7]\nk=1\n", "\xD7", "k", std::nullopt},
+    };
+    for (const Read& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        EXPECT_EQ(plat::ProfileFile(c.bytes).get(c.section, c.key), c.value);
+    }
+}
+
+struct Write {
+    std::string bytes;
+    std::string section;
+    std::string key;
+    std::optional<std::string> value;
+    std::string expected;
+};
+
+TEST(ProfileFile, WritesKeepTheFilesLineEnds) {
+    const Write cases[] = {
+        {"", "s", "k", "v", "[s]\nk=v\n"},
+        {"[s]", "s", "k", "v", "[s]\nk=v\n"},
+        {"[s]\r\nk=v", "s", "k", "w", "[s]\r\nk=w"},
+        {"[s]\r\nk=v", "s", "j", "x", "[s]\r\nk=v\r\nj=x\r\n"},
+        {"[s]\r\nk=v", "t", "a", "b", "[s]\r\nk=v\r\n\r\n[t]\r\na=b\r\n"},
+        {"[s]\rk=v\r", "s", "j", "1", "[s]\rk=v\rj=1\r"},
+        {"[s]\r\n\r\n\n[t]\n", "s", "k", "v", "[s]\r\nk=v\r\n\r\n\n[t]\n"},
+        {"; just a note", "s", "k", "v", "; just a note\n\n[s]\nk=v\n"},
+        {"[s]\nk=v\n  \t\n", "t", "a", "b", "[s]\nk=v\n  \t\n[t]\na=b\n"},
+        {"[ s ]\n", "S", "k", "v", "[ s ]\nk=v\n"},
+        {"[s]\n  Key\t= old \n", "s", "KEY", "new", "[s]\nKey=new\n"},
+        {"[s]\nk=1\nK=2\n", "S", "k", "3", "[s]\nk=3\nK=2\n"},
+        {"a=1\n[s]\nb=2\n", "s", "a", "3", "a=1\n[s]\nb=2\na=3\n"},
+        {"[s]\n;k=1\n=2\nk\n", "s", "k", "3", "[s]\n;k=1\n=2\nk\nk=3\n"},
+        {"[s]\nk=1\n[S]\nj=4\n", "s", "j", "5", "[s]\nk=1\nj=5\n[S]\nj=4\n"},
+        {"[s]\nk=1\nk=2\n", "s", "K", std::nullopt, "[s]\nk=2\n"},
+        {"[s]\nk=1\nj=2", "s", "j", std::nullopt, "[s]\nk=1\n"},
+    };
+    for (const Write& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes) + " [" + c.section + "] " + c.key);
+        plat::ProfileFile profile(c.bytes);
+        profile.set(c.section, c.key, c.value);
+        EXPECT_EQ(profile.bytes(), c.expected);
+    }
+}
+
+TEST(ProfileFile, BinaryGarbageIsKept) {
+    const std::string garbage = "\0\x01\xff junk=\0\n"s + "[s]\n" + "\0\0\x7f\xfe\n"s + ";k=note\n" + "k = v \r\n" +
+                                "\xff\xfe\0=\x01"s;
+    plat::ProfileFile profile(garbage);
+    EXPECT_EQ(profile.get("s", "k"), "v");
+    EXPECT_EQ(profile.get("s", "junk"), std::nullopt);
+
+    profile.set("s", "k", "w");
+    std::string expected = garbage;
+    expected.replace(expected.find("k = v "), 6, "k=w");
+    EXPECT_EQ(profile.bytes(), expected);
+
+    profile.set("s", "new", "1");
+    expected += "\nnew=1\n";
+    EXPECT_EQ(profile.bytes(), expected);
+
+    profile.set("t", "a", "b");
+    expected += "\n[t]\na=b\n";
+    EXPECT_EQ(profile.bytes(), expected);
+}
+
+TEST(ProfileFile, MegabyteLinesAreKept) {
+    const std::string junk(1 << 20, 'x');
+    const std::string value(1 << 20, 'y');
+    const std::string original = "[s]\n" + junk + "\nk=" + value + "\r\nj=1\n" + junk;
+    plat::ProfileFile profile(original);
+    EXPECT_EQ(profile.get("s", "k"), value);
+    EXPECT_EQ(profile.get("s", "j"), "1");
+
+    profile.set("s", "j", "2");
+    EXPECT_EQ(profile.bytes(), "[s]\n" + junk + "\nk=" + value + "\r\nj=2\n" + junk);
+    profile.set("s", "k", "short");
+    EXPECT_EQ(profile.bytes(), "[s]\n" + junk + "\nk=short\r\nj=2\n" + junk);
+}
+
+TEST(ProfileFile, EntriesThatWouldNotStayOneLineAreIgnored) {
+    const std::string original = "[s]\nk=v\n";
+    const Write refused[] = {
+        {original, "a\nb", "k", "v", original}, {original, "a\rb", "k", "v", original},
+        {original, "a]b", "k", "v", original},  {original, "", "k", "v", original},
+        {original, "s", "a=b", "v", original},  {original, "s", "[k", "v", original},
+        {original, "s", ";k", "v", original},   {original, "s", "", "v", original},
+        {original, "s", "k\n", "v", original},  {original, "s", "k", "x\ny", original},
+        {original, "s", "k", "x\r", original},
+    };
+    for (const Write& c : refused) {
+        SCOPED_TRACE(testing::PrintToString(c.section) + testing::PrintToString(c.key) +
+                     testing::PrintToString(c.value));
+        plat::ProfileFile profile(c.bytes);
+        profile.set(c.section, c.key, c.value);
+        EXPECT_EQ(profile.bytes(), c.expected);
+    }
+}
+
+// ---- values and names ----
+
+TEST(ProfileValue, IntegersReadAsSixteenBits) {
+    const std::pair<std::string, std::int16_t> cases[] = {
+        {"0", 0},           {"12abc", 12},         {"abc", 0},        {"", 0},
+        {"-", 0},           {"+5", 0},             {"-25536", -25536}, {"40000", -25536},
+        {"65535", -1},      {"65536", 0},          {"70000", 4464},   {"32767", 32767},
+        {"32768", -32768},  {"-32768", -32768},    {"-1", -1},        {"--1", 0},
+        {"  42", 42},       {"\t-7x", -7},         {"1 2", 1},        {"0x10", 0},
+        {std::string(1000, '9'), -1},  // 10^1000 is 0 modulo 2^16
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(plat::parse_profile_int(text), value) << text.substr(0, 20);
+    }
+}
+
+TEST(ProfileValue, CaseFoldsTheWindows1252Way) {
+    const std::pair<unsigned char, unsigned char> cases[] = {
+        {'a', 'A'},   {'z', 'Z'},   {'A', 'A'},   {'@', '@'},   {'[', '['},   {'{', '{'},
+        {0xE0, 0xC0}, {0xE9, 0xC9}, {0xFE, 0xDE}, {0xF7, 0xF7}, {0xD7, 0xD7}, {0xDF, 0xDF},
+        {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9E, 0x8E}, {0xFF, 0x9F}, {0xB5, 0xB5}, {0x00, 0x00},
+    };
+    for (const auto& [c, folded] : cases) EXPECT_EQ(plat::fold_case_1252(c), folded) << int(c);
+
+    EXPECT_EQ(plat::compare_ignore_case_1252("Oc\xE9"
+                                             "an",
+                                             "OC\xC9"
+                                             "AN"),
+              0);
+    EXPECT_LT(plat::compare_ignore_case_1252("a", "B"), 0);
+    EXPECT_GT(plat::compare_ignore_case_1252("b", "A"), 0);
+    EXPECT_LT(plat::compare_ignore_case_1252("ab", "ABC"), 0);
+    EXPECT_GT(plat::compare_ignore_case_1252("\xE9", "z"), 0);  // bytes compare unsigned
+    EXPECT_NE(plat::compare_ignore_case_1252("\xF7", "\xD7"), 0);
+    EXPECT_EQ(plat::compare_ignore_case_1252("", ""), 0);
+}
+
+// ---- the store ----
+
+std::vector<std::string> entries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t mode_of(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+class ProfileStoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = (fs::temp_directory_path() / "profile_test.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
+        root_ = name;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    fs::path root_;
+};
+
+TEST_F(ProfileStoreTest, NewFileAndFolderAreOwnerOnly) {
+    const fs::path dir = root_ / "config" / "olvenar";
+    plat::ProfileStore store(dir);
+    ASSERT_TRUE(store.write("control.ini", "Screen Saver", "Password", "x"));
+    EXPECT_EQ(mode_of(dir), 0700u);
+    EXPECT_EQ(mode_of(dir / "control.ini"), 0600u);
+    EXPECT_EQ(mode_of(dir / ".control.ini.lock"), 0600u);
+    EXPECT_EQ(slurp(dir / "control.ini"), "[Screen Saver]\nPassword=x\n");
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{".control.ini.lock", "control.ini"}));
+    EXPECT_EQ(store.get("control.ini", "screen saver", "password"), "x");
+}
+
+TEST_F(ProfileStoreTest, ExistingFileKeepsItsRights) {
+    spit(root_ / "control.ini", "[s]\nk=1\n");
+    ASSERT_EQ(::chmod((root_ / "control.ini").c_str(), 0644), 0);
+    plat::ProfileStore store(root_);
+    ASSERT_TRUE(store.write("control.ini", "s", "k", "2"));
+    EXPECT_EQ(mode_of(root_ / "control.ini"), 0644u);
+    EXPECT_EQ(slurp(root_ / "control.ini"), "[s]\nk=2\n");
+}
+
+TEST_F(ProfileStoreTest, WriteThroughTheStoreKeepsTheFixture) {
+    const std::string original = fixture("dosbox31-control.ini");
+    spit(root_ / "control.ini", original);
+    plat::ProfileStore store(root_);
+    ASSERT_TRUE(store.write("control.ini", "MMCPL", "w", "1"));
+    const Edit edit{"", "", "", "", Expect::replace_line, "W=534", "W=1"};
+    EXPECT_EQ(store.read("control.ini"), expected_after(original, edit));
+
+    ASSERT_TRUE(store.write("control.ini", "mmcpl", std::nullopt, std::nullopt));
+    EXPECT_EQ(store.get("control.ini", "MMCPL", "NumApps"), std::nullopt);
+    EXPECT_EQ(store.get("control.ini", "Userinstallable.drivers", "MIDI"), "sb16fm.drv");
+    ASSERT_TRUE(store.write("control.ini", "current", "color schemes", std::nullopt));
+    EXPECT_EQ(store.read("control.ini")->find("color schemes="), std::string::npos);
+}
+
+TEST_F(ProfileStoreTest, RemovingFromAMissingFileCreatesNothing) {
+    plat::ProfileStore store(root_);
+    EXPECT_TRUE(store.write("control.ini", "s", "k", std::nullopt));
+    EXPECT_TRUE(store.write("control.ini", "s", std::nullopt, std::nullopt));
+    EXPECT_FALSE(fs::exists(root_ / "control.ini"));
+    EXPECT_EQ(store.read("control.ini"), std::nullopt);
+}
+
+TEST_F(ProfileStoreTest, OnlyPlainFileNamesAreReached) {
+    spit(root_ / "x.ini", "[s]\nk=v\n");
+    fs::create_directory(root_ / "sub");
+    plat::ProfileStore store(root_ / "sub");
+    for (const std::string& name : {""s, "."s, ".."s, "../x.ini"s, "a/b"s, "/etc/passwd"s, "x\0y"s}) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        EXPECT_EQ(store.read(name), std::nullopt);
+        EXPECT_EQ(store.get(name, "s", "k"), std::nullopt);
+        EXPECT_FALSE(store.write(name, "s", "k", "w"));
+    }
+    EXPECT_TRUE(entries(root_ / "sub").empty());
+    EXPECT_EQ(slurp(root_ / "x.ini"), "[s]\nk=v\n");
+}
+
+TEST_F(ProfileStoreTest, EntriesThatWouldInjectLinesAreRefused) {
+    const std::string original = "[s]\nk=v\n";
+    spit(root_ / "control.ini", original);
+    plat::ProfileStore store(root_);
+    struct Case {
+        std::string section;
+        std::optional<std::string> key;
+        std::optional<std::string> value;
+    };
+    const Case cases[] = {
+        {"s\n[t]", "k", "v"}, {"s\r", "k", "v"},   {"a]b", "k", "v"},        {"", "k", "v"},
+        {"s", "k\nj", "v"},   {"s", "a=b", "v"},   {"s", "[k", "v"},         {"s", ";k", "v"},
+        {"s", "", "v"},       {"s", "k", "v\nj=w"}, {"s", "k", "v\r"},        {"s", "k\n", std::nullopt},
+        {"s\n", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.section) + testing::PrintToString(c.key) +
+                     testing::PrintToString(c.value));
+        const auto key = c.key ? std::optional<std::string_view>(*c.key) : std::nullopt;
+        const auto value = c.value ? std::optional<std::string_view>(*c.value) : std::nullopt;
+        EXPECT_FALSE(store.write("control.ini", c.section, key, value));
+    }
+    EXPECT_EQ(slurp(root_ / "control.ini"), original);
+    EXPECT_EQ(entries(root_), std::vector<std::string>{"control.ini"});
+}
+
+TEST_F(ProfileStoreTest, FilesItCannotReadAreLeftAlone) {
+    plat::ProfileStore store(root_);
+    EXPECT_EQ(store.read("missing.ini"), std::nullopt);
+
+    // Too big to be a profile: neither read nor replaced by what little could be kept.
+    const fs::path big = root_ / "big.ini";
+    spit(big, "[s]\nk=v\n");
+    fs::resize_file(big, (16u << 20) + 1);
+    EXPECT_EQ(store.read("big.ini"), std::nullopt);
+    EXPECT_FALSE(store.write("big.ini", "s", "k", "w"));
+    EXPECT_EQ(fs::file_size(big), (16u << 20) + 1);
+
+    fs::resize_file(big, 16u << 20);
+    EXPECT_EQ(store.get("big.ini", "s", "k"), "v");
+
+    // Present but not a plain file.
+    fs::create_directory(root_ / "dir.ini");
+    EXPECT_EQ(store.read("dir.ini"), std::nullopt);
+    EXPECT_FALSE(store.write("dir.ini", "s", "k", "v"));
+    ASSERT_EQ(::mkfifo((root_ / "fifo.ini").c_str(), 0600), 0);
+    EXPECT_EQ(store.read("fifo.ini"), std::nullopt);
+    EXPECT_FALSE(store.write("fifo.ini", "s", "k", "v"));
+
+    for (const std::string& name : entries(root_)) {
+        EXPECT_TRUE(name.ends_with(".ini") || name.ends_with(".lock")) << "left behind: " << name;
+    }
+}
+
+TEST_F(ProfileStoreTest, ConcurrentWritersLoseNothing) {
+    constexpr int keys_each = 200;
+    std::vector<pid_t> children;
+    for (const char* prefix : {"a", "b"}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            plat::ProfileStore store(root_);
+            for (int i = 0; i < keys_each; ++i) {
+                if (!store.write("control.ini", "Race", prefix + std::to_string(i), std::to_string(i))) _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const plat::ProfileStore store(root_);
+    const auto bytes = store.read("control.ini");
+    ASSERT_TRUE(bytes);
+    const plat::ProfileFile profile(*bytes);
+    for (const char* prefix : {"a", "b"}) {
+        for (int i = 0; i < keys_each; ++i) {
+            EXPECT_EQ(profile.get("race", prefix + std::to_string(i)), std::to_string(i)) << prefix << i;
+        }
+    }
+    EXPECT_EQ(entries(root_), (std::vector<std::string>{".control.ini.lock", "control.ini"}));
+}
+
+// Sets or clears environment variables for one test and puts them back after.
+class EnvGuard {
+public:
+    explicit EnvGuard(const char* name) : name_(name) {
+        if (const char* v = std::getenv(name)) old_ = v;
+    }
+    EnvGuard(const EnvGuard&) = delete;
+    EnvGuard& operator=(const EnvGuard&) = delete;
+    ~EnvGuard() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(ProfileStoreDir, FollowsTheConfigConventions) {
+    const EnvGuard config("XDG_CONFIG_HOME");
+    const EnvGuard home("HOME");
+
+    ::setenv("XDG_CONFIG_HOME", "/cfg/here", 1);
+    ::setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(plat::default_profile_dir(), fs::path("/cfg/here/olvenar"));
+
+    ::setenv("XDG_CONFIG_HOME", "relative/cfg", 1);
+    EXPECT_EQ(plat::default_profile_dir(), fs::path("/home/someone/.config/olvenar"));
+
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(plat::default_profile_dir(), fs::path("/home/someone/.config/olvenar"));
+
+    ::unsetenv("HOME");
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(plat::default_profile_dir(), fs::path(user->pw_dir) / ".config" / "olvenar");
+}
+
+}  // namespace
