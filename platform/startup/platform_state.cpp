@@ -15,6 +15,7 @@ Platform::Platform(Backend& b, std::filesystem::path profile_dir, std::set<std::
       failing(std::move(failing_calls)),
       fonts(FontLibrary::create()) {
     current = this;
+    instance = (static_cast<std::uint32_t>(HandleKind::Instance) << 28) | 1;
     backend.capture_desktop(desktop);
     std::copy(desktop.pixels().begin(), desktop.pixels().end(), screen.pixels().begin());
     screen.mark_dirty(screen.bounds());

@@ -18,7 +18,6 @@ const std::set<std::string>& failable_calls() {
 int run_program(Backend& backend, const StartOptions& options) {
     const InstanceLock lock(options.instance_lock);
     Platform platform(backend, options.profile_dir, options.failing);
-    platform.instance = (static_cast<std::uint32_t>(HandleKind::Instance) << 28) | 1;
     std::vector<char> command_line(options.command_line.begin(), options.command_line.end());
     command_line.push_back('\0');
     // The previous instance is only ever tested for being nonzero.

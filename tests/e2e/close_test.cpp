@@ -17,6 +17,7 @@ struct CloseCase {
     const char* name;
     const char* script;
     int exit_code;  // 0: the saver ended; 124: it was still running at the stop
+    friend void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Closing : public ::testing::TestWithParam<CloseCase> {};

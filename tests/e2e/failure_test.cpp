@@ -76,8 +76,9 @@ TEST(DamagedSettings, AreReadAsDefaults) {
                                           "2000:" + (dir / "shot.png").string(), "--stop-after", "2100", "/s"});
         EXPECT_EQ(r.exit_code, 124) << r.err;
         EXPECT_TRUE(read_picture(dir / "shot.png"));
-        // Reading never changes what is there.
-        EXPECT_EQ(read_file(dir / "control.ini").substr(0, 64), bytes.substr(0, 64));
+        // The saver's one write (the intro choice) keeps every byte that was there.
+        const std::string after = read_file(dir / "control.ini");
+        EXPECT_EQ(after.substr(0, bytes.size()), bytes);
     }
 }
 
@@ -103,7 +104,6 @@ TEST(DriverOptions, BadOnesGiveExitTwoAndOneClearLine) {
         {{"--events", (dir / "missing").string()}, "missing"},
         {{"--desktop", (dir / "not-a-picture.png").string()}, "not-a-picture.png"},
         {{"--bogus", "1"}, "--bogus"},
-        {{"--screen"}, "needs a value"},
     };
     for (const BadOption& c : cases) {
         std::vector<std::string> args = c.args;
@@ -111,9 +111,16 @@ TEST(DriverOptions, BadOnesGiveExitTwoAndOneClearLine) {
         const RunResult r = run_headless(args);
         EXPECT_EQ(r.exit_code, 2) << c.args[0];
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1 - (c.args[0] == "--bogus" ? r.err.size() - 1 - r.err.find('\n') : 0))
-            << "one line: " << r.err;
+        // One line, then the usage for an unknown option.
+        const std::string first_line = r.err.substr(0, r.err.find('\n'));
+        EXPECT_NE(first_line.find("olvenar-headless: "), std::string::npos) << r.err;
+        if (c.args[0] != "--bogus") {
+            EXPECT_EQ(r.err.size(), first_line.size() + 1) << r.err;
+        }
     }
+    const RunResult r = run_headless({"--screen"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("needs a value"), std::string::npos) << r.err;
 }
 
 }  // namespace

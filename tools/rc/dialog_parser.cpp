@@ -125,6 +125,8 @@ bool control(StatementReader& in, Control& control)
     if (!statement) {
         if (keyword.kind == TokenKind::Identifier)
             return in.fail(keyword, "unknown control statement '" + keyword.text + "'");
+        if (keyword.kind == TokenKind::End)
+            return in.fail(keyword, "DIALOG without END");
         return in.fail(keyword, "expected a control statement or END but found " + quoted(keyword));
     }
     control.class_name = statement->class_name;

@@ -15,7 +15,6 @@ public:
     // The next token, skipping blanks and comments. While a directive line is read
     // (stop_at_line_end), the end of the line yields an EndOfLine token.
     Token next(bool stop_at_line_end = false);
-    const std::string& file() const { return file_; }
 
 private:
     // Skips blanks and comments; false when an unterminated comment ends the text.

@@ -109,14 +109,18 @@ std::optional<Token> Preprocessor::directive(const Token& hash)
 
 std::optional<Token> Preprocessor::include(Source& from, const Token& at)
 {
-    std::vector<Token> tokens;
-    if (auto fault = rest_of_line(from.lexer, tokens))
+    // Read by hand: <file> would otherwise fail as a stray '<'.
+    Token file = from.lexer.next(true);
+    if (file.kind != TokenKind::String)
+        return error_at(at, "#include needs a file name in quotes (the window-system names are built in)");
+    std::vector<Token> rest;
+    if (auto fault = rest_of_line(from.lexer, rest))
         return fault;
-    if (tokens.size() != 1 || tokens[0].kind != TokenKind::String)
-        return error_at(at, "#include needs one file name in quotes");
+    if (!rest.empty())
+        return error_at(at, "unexpected " + quoted(rest.front()) + " after #include");
     if (stack_.size() >= max_include_depth)
         return error_at(at, "#include nested too deeply");
-    std::string name = tokens[0].text;
+    std::string name = std::move(file.text);
     std::ranges::replace(name, '\\', '/');
     return open(from.path.parent_path() / name, &at);
 }
@@ -131,12 +135,14 @@ std::optional<Token> Preprocessor::define(Source& from, const Token& at)
     std::string name = tokens[0].text;
     if (tokens.size() == 1)
         return error_at(at, "#define " + name + " needs a value");
-    TokenList value(std::vector<Token>(tokens.begin() + 1, tokens.end()), at);
+    Token end = at;
+    end.kind = TokenKind::End;
+    TokenList value(std::vector<Token>(tokens.begin() + 1, tokens.end()), std::move(end));
     const auto result = evaluate(value, symbols_);
     if (!result.ok())
         return error_at(at, result.error().message);
     if (value.peek().kind != TokenKind::End)
-        return error_at(at, "unexpected '" + value.peek().text + "' in #define " + name);
+        return error_at(at, "unexpected " + quoted(value.peek()) + " in #define " + name);
     if (!symbols_.define(name, result.value()))
         return error_at(at, "'" + name + "' defined again with a different value");
     return std::nullopt;

@@ -77,6 +77,8 @@ private:
             return false;
         while (!in_.end_block()) {
             const Token at = in_.peek();
+            if (at.kind == TokenKind::End)
+                return in_.fail(at, "STRINGTABLE without END");
             std::int64_t id = 0;
             if (!in_.integer("string id", 0, max_id, id) || !unique(string_ids_, id, at, "string"))
                 return false;

@@ -7,15 +7,6 @@
 
 namespace rc {
 
-std::string quoted(const Token& token)
-{
-    switch (token.kind) {
-    case TokenKind::End: return "the end of the file";
-    case TokenKind::String: return "string \"" + token.text + "\"";
-    default: return "'" + token.text + "'";
-    }
-}
-
 bool StatementReader::fail(const Token& at, std::string message)
 {
     return record(diagnostic_at(at, std::move(message)));

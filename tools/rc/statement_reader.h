@@ -17,7 +17,6 @@ class StatementReader {
 public:
     StatementReader(TokenSource& tokens, const Symbols& symbols) : tokens_(tokens), symbols_(symbols) {}
 
-    TokenSource& tokens() { return tokens_; }
     const Token& peek() { return tokens_.peek(); }
     Token take() { return tokens_.take(); }
 
@@ -45,8 +44,5 @@ private:
     const Symbols& symbols_;
     std::optional<Diagnostic> fault_;
 };
-
-// The text of a token for messages.
-std::string quoted(const Token& token);
 
 }  // namespace rc

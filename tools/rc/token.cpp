@@ -17,6 +17,16 @@ bool Token::is_keyword(std::string_view word) const
     return kind == TokenKind::Identifier && same_word(text, word);
 }
 
+std::string quoted(const Token& token)
+{
+    switch (token.kind) {
+    case TokenKind::End: return "the end of the file";
+    case TokenKind::EndOfLine: return "the end of the line";
+    case TokenKind::String: return "string \"" + token.text + "\"";
+    default: return "'" + token.text + "'";
+    }
+}
+
 Diagnostic diagnostic_at(const Token& token, std::string message)
 {
     if (token.kind == TokenKind::Error)

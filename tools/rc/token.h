@@ -36,6 +36,9 @@ struct Token {
 // Equal with ASCII letter case ignored, as script keywords compare.
 bool same_word(std::string_view a, std::string_view b);
 
+// The token as a message names it.
+std::string quoted(const Token& token);
+
 // The fault at a token: an Error token's own message, else the given one.
 Diagnostic diagnostic_at(const Token& token, std::string message);
 

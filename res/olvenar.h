@@ -1,0 +1,29 @@
+// Resource ids, shared by the resource script and the program's C++ sources.
+#pragma once
+
+// strings
+#define IDS_PWPROTECTED      1000
+#define IDS_INIFILE          1001
+#define IDS_PWSECTION        1002
+#define IDS_PWKEY            1003
+#define IDS_PWMISMATCH       1004
+#define IDS_CHANGEPWCAPTION  1005
+#define IDS_OLDPWWRONG       1006
+#define IDS_SAVERSECTION     1007
+
+// icons
+#define IDI_OLVENAR          100
+
+// dialogs
+#define IDD_INFO             150
+#define IDD_CHANGEPASSWORD   2000
+#define IDD_GETPASSWORD      2001
+#define IDD_INVALIDPASSWORD  2002
+#define IDD_CONFIGURE        2003
+
+// controls
+#define IDC_INTERVAL         101
+#define IDC_PWPROTECTED      108
+#define IDC_SETPASSWORD      109
+#define IDC_INFO             111
+#define IDC_FONT             112

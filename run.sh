@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs the saver: on the display when there is one, else a short headless preview whose
+# pictures are written to ./preview/. Arguments go to the program (default: /s).
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target olvenar olvenar-headless >/dev/null
+
+[ $# -gt 0 ] || set -- /s
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/olvenar "$@"
+fi
+
+echo "No display: running a headless preview instead."
+out=preview
+rm -rf "$out"
+mkdir -p "$out"
+profile=$(mktemp -d)
+trap 'rm -rf "$profile"' EXIT
+# The preview reads a copy of your settings, so it never changes them.
+config="${XDG_CONFIG_HOME:-$HOME/.config}/olvenar/control.ini"
+[ -f "$config" ] && cp "$config" "$profile/control.ini"
+shots=()
+for ms in 0 1000 2000 4000 8000 16000 32000 64000 100000; do
+  shots+=(--shot "$ms:$out/at-${ms}ms.png")
+done
+status=0
+build/olvenar-headless --screen 800x600 --profile-dir "$profile" "${shots[@]}" --stop-after 100000 -- "$@" || status=$?
+[ "$status" -eq 124 ] || [ "$status" -eq 0 ] || exit "$status"
+echo "Pictures of the screen, by virtual time since the start:"
+ls -1 "$out"/*.png

@@ -1,0 +1,100 @@
+// The settings procedures over a real profile file: what LoadSettings makes of control.ini
+// and what WriteIntSetting leaves in it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "backend/headless/headless_backend.h"
+#include "config/config.h"
+#include "shell/shell.h"
+#include "state.h"
+
+namespace {
+
+class Settings : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    plat::HeadlessBackend backend{plat::HeadlessOptions{}};
+    std::unique_ptr<plat::Platform> platform;
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/olvenar-settings-XXXXXX";
+        dir = mkdtemp(tmpl);
+        platform = std::make_unique<plat::Platform>(backend, dir, std::set<std::string>{});
+        AppInstance = platform->instance;
+        LoadString(AppInstance, 1007, SaverSection, sizeof SaverSection);
+        LoadSaverTexts();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    void write_ini(const std::string& bytes) { std::ofstream(dir / "control.ini", std::ios::binary) << bytes; }
+    std::string ini() const {
+        std::ifstream in(dir / "control.ini", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(Settings, TheTextsAreTheStringTables) {
+    EXPECT_STREQ(SaverSection, "Screen Saver.Olvenar Dad4");
+    EXPECT_STREQ(PWProtectedKey, "PWProtected");
+    EXPECT_STREQ(IniFileName, "control.ini");
+    EXPECT_STREQ(PasswordSection, "ScreenSaver");
+    EXPECT_STREQ(PasswordKey, "Password");
+    EXPECT_STREQ(ChangePasswordCaption, "\xC4ndere Kennwort...");
+    EXPECT_EQ(std::strlen(PasswordMismatchText), 90u);
+    EXPECT_NE(std::strstr(PasswordMismatchText, "\xFC" "berein.\n\nVersuchen"), nullptr);
+}
+
+TEST_F(Settings, MissingSectionGivesTheDefaults) {
+    write_ini("[Other]\nSpeed=7\n");
+    SaverSettings.Speed = 1;
+    SaverSettings.ClockFont.lfHeight = 99;
+    LoadSettings();
+    EXPECT_EQ(SaverSettings.Speed, 250);
+    EXPECT_EQ(SaverSettings.PWProtected, 0);
+    EXPECT_EQ(SaverSettings.ClockFont.lfHeight, 0);
+    EXPECT_EQ(SaverSettings.ClockFont.lfWeight, 0);
+    EXPECT_EQ(SaverSettings.ClockFont.lfPitchAndFamily, 0);
+    EXPECT_STREQ(SaverSettings.ClockFont.lfFaceName, "MS Sans Serif");
+}
+
+TEST_F(Settings, ValuesKeepTheirSixteenAndEightBits) {
+    write_ini("[screen saver.OLVENAR dad4]\r\n  Speed = -25536 \r\nFontHeight=-24\r\nFontWeight=700\r\n"
+              "FontCharSet=300\r\nFontItalic=1\r\nPWProtected=1\r\nFontFaceName=" + std::string(40, 'A') +
+              "\r\nFontWidth=12abc\r\nFontEscapement=junk\r\n");
+    LoadSettings();
+    EXPECT_EQ(SaverSettings.Speed, 40000);
+    EXPECT_EQ(SaverSettings.PWProtected, 1);
+    EXPECT_EQ(SaverSettings.ClockFont.lfHeight, -24);
+    EXPECT_EQ(SaverSettings.ClockFont.lfWeight, 700);
+    EXPECT_EQ(SaverSettings.ClockFont.lfCharSet, 44);
+    EXPECT_EQ(SaverSettings.ClockFont.lfItalic, 1);
+    EXPECT_EQ(SaverSettings.ClockFont.lfWidth, 12) << "a value reads by its leading digits";
+    EXPECT_EQ(SaverSettings.ClockFont.lfEscapement, 0) << "no digits read as 0";
+    EXPECT_EQ(std::string(SaverSettings.ClockFont.lfFaceName), std::string(31, 'A'));
+
+    // Loading twice gives the same.
+    const SAVERSETTINGS once = SaverSettings;
+    LoadSettings();
+    EXPECT_EQ(std::memcmp(&once, &SaverSettings, sizeof once), 0);
+}
+
+TEST_F(Settings, WriteIntSettingWritesTheSignedText) {
+    write_ini("; mine\r\n[Screen Saver.Olvenar Dad4]\r\nSpeed=250\r\n");
+    WriteIntSetting(SaverSection, "Speed", static_cast<short>(40000));
+    WriteIntSetting(SaverSection, "FontHeight", -1);
+    WriteIntSetting(SaverSection, "FontWeight", -32768);
+    WriteIntSetting(SaverSection, "FontCharSet", 255);
+    EXPECT_EQ(ini(), "; mine\r\n[Screen Saver.Olvenar Dad4]\r\nSpeed=-25536\r\nFontHeight=-1\r\n"
+                     "FontWeight=-32768\r\nFontCharSet=255\r\n");
+    LoadSettings();
+    EXPECT_EQ(SaverSettings.Speed, 40000);
+    EXPECT_EQ(SaverSettings.ClockFont.lfWeight, -32768);
+}
+
+}  // namespace
