@@ -146,5 +146,5 @@ int main(int argc, char** argv) {
     plat::HeadlessBackend backend(std::move(options));
     const int code = plat::run_program(backend, start);
     if (backend.failed()) return bad(backend.error());
-    return code;
+    return backend.stopped() ? 124 : code;
 }

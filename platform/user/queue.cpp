@@ -46,6 +46,7 @@ BOOL GetMessage(MSG* msg, HWND, UINT, UINT) {
             return FALSE;
         }
         if (plat::take_input_message(m)) return TRUE;
+        if (p.quit_code) continue;
         if (const HWND h = plat::window_needing_paint(p.top_level)) {
             m = {h, WM_PAINT, 0, 0, static_cast<DWORD>(now), {}};
             return TRUE;

@@ -12,7 +12,7 @@ public:
         auto left = sum();
         while (left.ok() && tokens_.peek().is_punct('|')) {
             tokens_.take();
-            const auto right = sum();
+            auto right = sum();
             if (!right.ok())
                 return right;
             left = left.value() | right.value();
@@ -25,7 +25,7 @@ public:
         auto left = unary();
         while (left.ok() && (tokens_.peek().is_punct('+') || tokens_.peek().is_punct('-'))) {
             const bool minus = tokens_.take().is_punct('-');
-            const auto right = unary();
+            auto right = unary();
             if (!right.ok())
                 return right;
             left = minus ? left.value() - right.value() : left.value() + right.value();
@@ -38,7 +38,7 @@ private:
     {
         if (tokens_.peek().is_punct('-')) {
             tokens_.take();
-            const auto operand = unary();
+            auto operand = unary();
             if (!operand.ok())
                 return operand;
             return -operand.value();

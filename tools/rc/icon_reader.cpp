@@ -101,7 +101,7 @@ Outcome<Image, std::string> decode(const Entry& entry)
             const unsigned index = (colour_row[bit / 8] >> (8 - entry.bits - bit % 8)) & index_mask;
             if (index >= entry.colours)
                 return "a pixel uses colour " + std::to_string(index) + ", beyond the palette";
-            const auto quad = palette.subspan(4 * index, 4);  // blue, green, red, unused
+            const auto quad = palette.subspan(std::size_t{4} * index, 4);  // blue, green, red, unused
             image.pixels.push_back(0xFF000000u | (quad[2] << 16) | (quad[1] << 8) | quad[0]);
         }
     }

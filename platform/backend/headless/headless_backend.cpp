@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "backend/headless/desktop_picture.h"
 #include "backend/headless/png_io.h"
@@ -27,6 +26,13 @@ void HeadlessBackend::capture_desktop(Surface& screen) {
 }
 
 std::optional<InputEvent> HeadlessBackend::poll() {
+    if (stopped_) {
+        // The run is over: the program is asked to end, as often as it waits.
+        InputEvent quit;
+        quit.kind = InputKind::Quit;
+        quit.exit_code = 124;
+        return quit;
+    }
     if (next_event_ >= options_.events.size() || options_.events[next_event_].ms > now_) return std::nullopt;
     InputEvent e = options_.events[next_event_++].event;
     if (e.kind == InputKind::PointerMove) {
@@ -42,6 +48,7 @@ std::optional<InputEvent> HeadlessBackend::poll() {
 }
 
 void HeadlessBackend::wait(std::optional<std::uint64_t> deadline) {
+    if (stopped_) return;
     std::optional<std::uint64_t> next = deadline;
     if (next_event_ < options_.events.size()) {
         const std::uint64_t t = options_.events[next_event_].ms;
@@ -51,13 +58,15 @@ void HeadlessBackend::wait(std::optional<std::uint64_t> deadline) {
     if (options_.stop_after && (!next || *next > *options_.stop_after)) {
         write_shots_until(*options_.stop_after, true);
         now_ = std::max(now_, *options_.stop_after);
-        stop(124);
+        stopped_ = true;
+        return;
     }
     if (!next) {
         write_shots_until(now_, true);
         std::fprintf(stderr, "olvenar-headless: the program waits for input that the script never gives (at %llu ms)\n",
                      static_cast<unsigned long long>(now_));
-        stop(124);
+        stopped_ = true;
+        return;
     }
     // Pictures due before the next event show the screen as it stands now.
     write_shots_until(*next, false);
@@ -91,14 +100,6 @@ void HeadlessBackend::tick_handled(const Surface& screen) {
 void HeadlessBackend::program_ended(const Surface& screen) {
     screen_ = &screen;
     write_shots_until(now_, true);
-}
-
-void HeadlessBackend::stop(int exit_code) {
-    if (!error_.empty()) {
-        std::fprintf(stderr, "olvenar-headless: %s\n", error_.c_str());
-        std::exit(2);
-    }
-    std::exit(exit_code);
 }
 
 void HeadlessBackend::pointer(int& x, int& y) const {

@@ -44,10 +44,11 @@ public:
     // Writes the pictures due by now.
     void program_ended(const Surface& screen) override;
     bool failed() const { return !error_.empty(); }
+    // Whether the run was ended from outside the program: the stop time, or nothing left to do.
+    bool stopped() const { return stopped_; }
     const std::string& error() const { return error_; }
 
 private:
-    [[noreturn]] void stop(int exit_code);
     void write_shots_until(std::uint64_t t, bool inclusive);
     void shoot(const std::filesystem::path& file);
 
@@ -59,6 +60,7 @@ private:
     unsigned tick_count_ = 0;
     const Surface* screen_ = nullptr;
     std::string error_;
+    bool stopped_ = false;
 };
 
 }  // namespace plat
