@@ -137,8 +137,10 @@ TEST_P(IntroPictures, EveryTickShowsWhatTheRulesGive) {
     const std::vector<Picture> model = intro_pictures(c.kind, desktop, g);
     TempDir dir;
     write_file(dir / "control.ini", control_ini("introType=" + std::string(c.intro_type) + "\n"));
-    const Screens s = run_saver(dir, {.desktop = desktop, .ticks = static_cast<int>(model.size()) + 2});
-    expect_intro(s, model, g);
+    RunSpec spec;
+    spec.desktop = desktop;
+    spec.ticks = static_cast<int>(model.size()) + 2;
+    expect_intro(run_saver(dir, spec), model, g);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,9 +186,11 @@ TEST(IntroType, MissingIsWrittenAsMinusOneAndEachRunDrawsItsKind) {
         Generator g(seed_of(start));
         ASSERT_EQ(g.next() % 14, kind);
         const std::vector<Picture> model = intro_pictures(kind, desktop, g);
-        const Screens s = run_saver(
-            dir, {.desktop = desktop, .ticks = static_cast<int>(model.size()) + 2, .start = start});
-        expect_intro(s, model, g);
+        RunSpec spec;
+        spec.desktop = desktop;
+        spec.ticks = static_cast<int>(model.size()) + 2;
+        spec.start = start;
+        expect_intro(run_saver(dir, spec), model, g);
         EXPECT_EQ(read_file(dir / "control.ini"), after) << "kind " << kind;
     }
 }
@@ -195,7 +199,9 @@ TEST(IntroType, Minus3WritesNothingAndTheClockComesOnTheFirstTick) {
     TempDir dir;
     const std::string ini = control_ini("introType=-3\n");
     write_file(dir / "control.ini", ini);
-    const Screens s = run_saver(dir, {.desktop = noise_picture(201, 150, 5), .ticks = 1});
+    RunSpec spec;
+    spec.desktop = noise_picture(201, 150, 5);
+    const Screens s = run_saver(dir, spec);
     ASSERT_EQ(s.result.exit_code, 124) << s.result.err;
     expect_first_clock(s.after[0], Generator(seed_of(kStart)), "the first tick");
     EXPECT_EQ(read_file(dir / "control.ini"), ini);
@@ -210,7 +216,12 @@ TEST(IntroShrink, FramesGrowAroundTheShrunkenPictureUntilTheyMeet) {
     const std::set<std::uint32_t> desktop_colours(desktop.pixels.begin(), desktop.pixels.end());
     TempDir dir;
     write_file(dir / "control.ini", control_ini("introType=11\n"));
-    const Screens s = run_saver(dir, {.width = W, .height = H, .desktop = desktop, .ticks = 9});
+    RunSpec spec;
+    spec.width = W;
+    spec.height = H;
+    spec.desktop = desktop;
+    spec.ticks = 9;
+    const Screens s = run_saver(dir, spec);
     ASSERT_EQ(s.result.exit_code, 124) << s.result.err;
     for (int k = 1; k <= 7; ++k) {
         ASSERT_TRUE(s.after[k - 1]) << "tick " << k;
@@ -253,8 +264,12 @@ TEST_P(IntroSteps, TheFillAndTheClockFollowTheLastStep) {
     const int steps = size.steps[static_cast<std::size_t>(kind)];
     TempDir dir;
     write_file(dir / "control.ini", control_ini("introType=" + std::to_string(kind) + "\n"));
-    const Screens s = run_saver(
-        dir, {.width = size.width, .height = size.height, .ticks = steps + 2, .shots = {steps + 1, steps + 2}});
+    RunSpec spec;
+    spec.width = size.width;
+    spec.height = size.height;
+    spec.ticks = steps + 2;
+    spec.shots = {steps + 1, steps + 2};
+    const Screens s = run_saver(dir, spec);
     ASSERT_EQ(s.result.exit_code, 124) << s.result.err;
     ASSERT_TRUE(s.after[steps]);
     EXPECT_TRUE(all_black(*s.after[steps])) << "tick " << steps + 1 << " is not the black fill";
