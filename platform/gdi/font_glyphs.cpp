@@ -7,7 +7,7 @@
 #include FT_SIZES_H
 #include FT_SYNTHESIS_H
 
-#include "gdi/font_encoding.h"
+#include "kernel/cp1252.h"
 
 namespace plat::fontdetail {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "gdi/font_encoding.h"
+#include "kernel/cp1252.h"
 
 namespace plat::fontdetail {
 
