@@ -20,6 +20,9 @@
 
 namespace plat {
 
+// The platform's one pointer shape, shown until a program asks for none.
+constexpr HCURSOR kArrowCursor = 1;
+
 struct Timer {
     HWND window = 0;
     UINT id = 0;
@@ -74,7 +77,7 @@ struct Platform {
     int pointer_x = 0;
     int pointer_y = 0;
     int cursor_count = 0;  // ShowCursor's display count: the pointer shows while >= 0
-    HCURSOR cursor = 0;
+    HCURSOR cursor = kArrowCursor;
     std::vector<HOOKPROC> msg_filters;  // the filter chain, newest first
 
     // gdi

@@ -20,7 +20,6 @@ Platform::Platform(Backend& b, std::filesystem::path profile_dir, std::set<std::
     std::copy(desktop.pixels().begin(), desktop.pixels().end(), screen.pixels().begin());
     screen.mark_dirty(screen.bounds());
     backend.pointer(pointer_x, pointer_y);
-    cursor = 1;  // the arrow
     create_stock_objects(*this);
 }
 

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr HCURSOR kArrow = 1;
-
 void update_pointer_visibility(plat::Platform& p) { p.backend.show_pointer(p.cursor_count >= 0 && p.cursor != 0); }
 
 }  // namespace
@@ -42,7 +40,3 @@ int ShowCursor(BOOL show) {
     update_pointer_visibility(p);
     return p.cursor_count;
 }
-
-namespace plat {
-HCURSOR arrow_cursor() { return kArrow; }
-}  // namespace plat

@@ -27,7 +27,7 @@ Region visible_client_region(HWND handle) {
         if (!is_child) break;
         h = cur->parent;
     }
-    if (w->style & 0x02000000 /* clip children */)
+    if (w->style & WS_CLIPCHILDREN)
         for (HWND c : w->children)
             if (const Window* child = find_window(c); child && child->visible()) r.subtract(child->rect);
     return r;

@@ -20,7 +20,7 @@ HWND top_level_of(HWND handle) {
 Rect client_rect_for(DWORD style, const Rect& r) {
     Rect c = r;
     int frame = 0;
-    if (style & 0x80 /* modal frame */) frame = 3;
+    if (style & DS_MODALFRAME) frame = 3;
     else if (style & WS_BORDER) frame = 1;
     c = {c.left + frame, c.top + frame, c.right - frame, c.bottom - frame};
     if ((style & WS_CAPTION) == WS_CAPTION) c.top += 18;
