@@ -170,6 +170,7 @@ static void ShuffleIntroBlocks(const RECT *client, HDC dc, short variant)
     static const DWORD BlockRops[4] = {SRCCOPY, SRCAND, SRCINVERT, MERGECOPY};
     short size, sx, sy, dx, dy;
 
+    IntroStep = (short)(IntroStep + 1);
     if (IntroStep >= 128) {
         IntroRunning = 0;
         return;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -14,8 +15,17 @@ long long nearest(long long i, long long start, long long m, long long n) {
     return start + (2 * i + 1) * m / (2 * n);
 }
 
-void gather(std::uint32_t* d, const std::uint32_t* src, const int* cols, int n) {
-    for (int i = 0; i < n; ++i) d[i] = src[cols[i]];
+// Copies n pixels of a row by their source columns. runs[i] counts the consecutive source
+// columns that start at column i; a mild shrink or growth has long runs, which copy as plain
+// moves that the compiler vectorises rather than one indexed load per pixel.
+void gather(std::uint32_t* d, const std::uint32_t* src, const int* cols, const int* runs, int n) {
+    for (int i = 0; i < n;) {
+        const int len = std::min(runs[i], n - i);
+        const std::uint32_t* from = src + cols[i];
+        std::uint32_t* to = d + i;
+        for (int k = 0; k < len; ++k) to[k] = from[k];
+        i += len;
+    }
 }
 
 }  // namespace
@@ -47,6 +57,12 @@ void stretch(Surface& s, const Region& clip, int dx, int dy, int dw, int dh, int
         cols[static_cast<std::size_t>(x - area.left)] = static_cast<int>(c);
     }
     if (lo == area.right) hi = lo;
+    // Counted from every column, so that a span may start anywhere in a run.
+    std::vector<int> runs(cols.size());
+    for (int x = hi - 1; x >= lo; --x) {
+        const auto i = static_cast<std::size_t>(x - area.left);
+        runs[i] = x + 1 < hi && cols[i + 1] == cols[i] + 1 ? runs[i + 1] + 1 : 1;
+    }
     auto col_at = [&](int x) { return cols.data() + (x - area.left); };
 
     std::vector<std::uint32_t> row_copy;
@@ -66,7 +82,7 @@ void stretch(Surface& s, const Region& clip, int dx, int dy, int dw, int dh, int
         }
         detail::for_each_span(clip, area, y, [&](int x0, int x1) {
             const auto [a, b] = srow ? detail::split_span(x0, x1, lo, hi) : detail::Split{x1, x1};
-            if (a < b) gather(drow + a, srow, col_at(a), b - a);
+            if (a < b) gather(drow + a, srow, col_at(a), runs.data() + (a - area.left), b - a);
             detail::fill_pixels(drow + x0, static_cast<std::size_t>(a - x0), 0);
             detail::fill_pixels(drow + b, static_cast<std::size_t>(x1 - b), 0);
         });

@@ -45,7 +45,8 @@ inline std::vector<Picture> shrinking_outline(const Picture& d) {
     std::vector<Picture> out;
     const int steps = std::min((d.width + 1) / 2, (d.height + 1) / 2);
     for (int k = 1; k <= steps; ++k)
-        out.push_back(picture_of(d.width, d.height, [&](int x, int y) { return depth(d, x, y) < k ? 0u : d.at(x, y); }));
+        out.push_back(
+            picture_of(d.width, d.height, [&](int x, int y) { return depth(d, x, y) < k ? 0u : d.at(x, y); }));
     return out;
 }
 
@@ -136,6 +137,8 @@ inline std::vector<Picture> melted(const Picture& d, Generator& g) {
 
 }  // namespace intro_detail
 
+// The screen after each drawing step of kind (0 to 10, 12 or 13) started from desktop, taking
+// from g the draws the kind takes. Kind 13 has no drawing step.
 inline std::vector<Picture> intro_pictures(int kind, const Picture& desktop, Generator& g) {
     using namespace intro_detail;
     switch (kind) {
@@ -155,6 +158,7 @@ inline std::vector<Picture> intro_pictures(int kind, const Picture& desktop, Gen
     }
 }
 
+// How many draws one drawing step of kind takes from the generator.
 inline int intro_draws_per_step(int kind) {
     switch (kind) {
     case 2:

@@ -2,6 +2,7 @@
 // of a run against the pixel model, and how many ticks each kind takes on full-size screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -82,7 +83,8 @@ std::string difference(const Picture& got, const Picture& want) {
     for (int y = 0; y < want.height; ++y)
         for (int x = 0; x < want.width; ++x)
             if (got.at(x, y) != want.at(x, y) && count++ == 0)
-                first << " first at (" << x << ", " << y << "): " << std::hex << got.at(x, y) << " for " << want.at(x, y);
+                first << " first at (" << x << ", " << y << "): " << std::hex << got.at(x, y) << " for "
+                      << want.at(x, y);
     return std::to_string(count) + " pixels differ;" + first.str();
 }
 
@@ -245,8 +247,9 @@ TEST(IntroShrink, FramesGrowAroundTheShrunkenPictureUntilTheyMeet) {
     expect_first_clock(s.after[8], Generator(seed_of(kStart)), "the tick after the black one");
 }
 
-// How many drawing steps each kind takes on a full-size screen, and one whose sides are not
-// multiples of 4 or 8: the black fill comes on the tick after the last, the clock on the next.
+// How many drawing steps each kind takes on a full-size screen, on one whose sides are not
+// multiples of 4 or 8, and on one smaller than the largest squares and blocks: the black fill
+// comes on the tick after the last, the clock on the next.
 struct ScreenSize {
     int width;
     int height;
@@ -256,6 +259,7 @@ struct ScreenSize {
 constexpr ScreenSize kScreens[] = {
     {640, 480, {240, 32, 128, 120, 120, 80, 80, 127, 127, 127, 127, 7, 384, 0}},
     {643, 479, {240, 32, 128, 120, 120, 81, 81, 127, 127, 127, 127, 7, 384, 0}},
+    {100, 90, {45, 32, 128, 23, 23, 13, 13, 127, 127, 127, 127, 1, 384, 0}},
 };
 
 class IntroSteps : public ::testing::TestWithParam<std::tuple<int, int>> {};
@@ -280,7 +284,7 @@ TEST_P(IntroSteps, TheFillAndTheClockFollowTheLastStep) {
     expect_first_clock(s.after[steps + 1], g, "tick " + std::to_string(steps + 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, IntroSteps, ::testing::Combine(::testing::Range(0, 2), ::testing::Range(0, 14)),
+INSTANTIATE_TEST_SUITE_P(Screens, IntroSteps, ::testing::Combine(::testing::Range(0, 3), ::testing::Range(0, 14)),
                          [](const auto& info) {
                              const ScreenSize& size = kScreens[std::get<0>(info.param)];
                              return std::to_string(size.width) + "x" + std::to_string(size.height) + "Kind" +
