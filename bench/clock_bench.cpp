@@ -7,47 +7,25 @@
 #include <memory>
 #include <vector>
 
-#include "backend/headless/headless_backend.h"
 #include "clock/clock.h"
-#include "state.h"
+#include "virtual_screen.h"
 
 namespace {
 
-LRESULT PlainWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }
-
-plat::HeadlessOptions full_hd() {
-    plat::HeadlessOptions o;
-    o.width = 1920;
-    o.height = 1080;
-    return o;
-}
-
-struct Screen {
-    plat::HeadlessBackend backend;
-    plat::Platform platform;
-    HWND window = 0;
-
-    Screen() : backend(full_hd()), platform(backend, "/nonexistent", {}) {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = PlainWindowProc;
-        wc.hInstance = platform.instance;
-        wc.lpszClassName = "BenchScreen";
-        RegisterClass(&wc);
-        window = CreateWindowEx(WS_EX_TOPMOST, "BenchScreen", "", WS_POPUP | WS_VISIBLE, 0, 0, 1920, 1080, 0, 0,
-                                platform.instance, nullptr);
-    }
+struct Screen : support::VirtualScreen {
+    Screen() : VirtualScreen(1920, 1080) {}
 };
 
 void BM_FillRectFullScreen(benchmark::State& state) {
     Screen s;
-    HDC dc = GetDC(s.window);
+    HDC dc = GetDC(s.window());
     const RECT all{0, 0, 1920, 1080};
     for (auto _ : state) {
         FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         benchmark::ClobberMemory();
-        s.platform.screen.take_dirty();
+        s.platform().screen.take_dirty();
     }
-    ReleaseDC(s.window, dc);
+    ReleaseDC(s.window(), dc);
     state.SetBytesProcessed(state.iterations() * 1920LL * 1080 * 4);
 }
 BENCHMARK(BM_FillRectFullScreen);
@@ -68,7 +46,7 @@ void BM_DrawTextFiveCachedGlyphs(benchmark::State& state) {
     lf.lfHeight = -48;
     std::strcpy(lf.lfFaceName, "Arial");
     HFONT font = CreateFontIndirect(&lf);
-    HDC dc = GetDC(s.window);
+    HDC dc = GetDC(s.window());
     SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 200, 0));
@@ -77,9 +55,9 @@ void BM_DrawTextFiveCachedGlyphs(benchmark::State& state) {
         RECT box{x, 300, static_cast<short>(x + 140), 360};
         DrawText(dc, "12:34", 5, &box, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
         x = static_cast<short>((x + 97) % 1700);
-        s.platform.screen.take_dirty();
+        s.platform().screen.take_dirty();
     }
-    ReleaseDC(s.window, dc);
+    ReleaseDC(s.window(), dc);
     DeleteObject(font);
 }
 BENCHMARK(BM_DrawTextFiveCachedGlyphs);
@@ -87,10 +65,10 @@ BENCHMARK(BM_DrawTextFiveCachedGlyphs);
 // One tick of the clock face that adds a copy of the same minute's text.
 void BM_ClockTickAddingACopy(benchmark::State& state) {
     Screen s;
-    DrawClockTick(s.window);  // the first tick clears the screen and measures the text
+    DrawClockTick(s.window());  // the first tick clears the screen and measures the text
     for (auto _ : state) {
-        DrawClockTick(s.window);
-        s.platform.screen.take_dirty();
+        DrawClockTick(s.window());
+        s.platform().screen.take_dirty();
     }
 }
 BENCHMARK(BM_ClockTickAddingACopy);

@@ -5,36 +5,18 @@
 #include <cstring>
 #include <memory>
 
-#include "backend/headless/headless_backend.h"
-#include "state.h"
+#include "virtual_screen.h"
 
 namespace {
 
-LRESULT PlainWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }
-
-plat::HeadlessOptions small_screen() {
-    plat::HeadlessOptions o;
-    o.width = 40;
-    o.height = 30;
-    return o;
-}
-
 class Drawing : public ::testing::Test {
 protected:
-    plat::HeadlessBackend backend{small_screen()};
-    std::unique_ptr<plat::Platform> platform;
-    HWND below = 0;
+    support::VirtualScreen screen{40, 30};
+    plat::Platform* platform = &screen.platform();
+    HWND below = screen.window();
     HDC dc = 0;
 
     void SetUp() override {
-        platform = std::make_unique<plat::Platform>(backend, "/nonexistent", std::set<std::string>{});
-        WNDCLASS wc{};
-        wc.lpfnWndProc = PlainWindowProc;
-        wc.hInstance = platform->instance;
-        wc.lpszClassName = "Plain";
-        ASSERT_TRUE(RegisterClass(&wc));
-        below = CreateWindowEx(WS_EX_TOPMOST, "Plain", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, 0, 0,
-                               platform->instance, nullptr);
         dc = GetDC(below);
         paint_gradient();
     }
@@ -97,8 +79,7 @@ TEST_F(Drawing, BlocksReadTheirSourceAsItStoodAndMergeWithTheDefaultWhiteBrush) 
 }
 
 TEST_F(Drawing, NothingLandsOnAWindowAbove) {
-    const HWND above = CreateWindowEx(WS_EX_TOPMOST, "Plain", "", WS_POPUP | WS_VISIBLE, 10, 10, 10, 10, 0, 0,
-                                      platform->instance, nullptr);
+    const HWND above = screen.make_window(10, 10, 10, 10);
     ASSERT_TRUE(above);
     // The window above gets its own background erase; mark its pixels to tell them apart.
     for (int y = 10; y < 20; ++y)

@@ -4,31 +4,20 @@
 
 #include <memory>
 
-#include "backend/headless/headless_backend.h"
 #include "shell/shell.h"
-#include "state.h"
+#include "virtual_screen.h"
 
 namespace {
 
-LRESULT PlainWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }
-
 class SaverWindowBehaviour : public ::testing::Test {
 protected:
-    plat::HeadlessBackend backend{plat::HeadlessOptions{}};
-    std::unique_ptr<plat::Platform> platform;
-    HWND window = 0;
+    support::VirtualScreen screen{640, 480};
+    plat::Platform* platform = &screen.platform();
+    HWND window = screen.window();
 
     void SetUp() override {
-        platform = std::make_unique<plat::Platform>(backend, "/nonexistent", std::set<std::string>{});
-        AppInstance = platform->instance;
-        WNDCLASS wc{};
-        wc.lpfnWndProc = PlainWindowProc;
-        wc.hInstance = AppInstance;
-        wc.lpszClassName = "Plain";
-        ASSERT_TRUE(RegisterClass(&wc));
-        window = CreateWindowEx(WS_EX_TOPMOST, "Plain", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0, AppInstance,
-                                nullptr);
         ASSERT_TRUE(window);
+        AppInstance = platform->instance;
         SaverWindow = window;
     }
 };
@@ -74,10 +63,8 @@ TEST_F(SaverWindowBehaviour, RefusesTheScreenSaveAndCloseCommandsAndDeactivation
 
 class HelpFilter : public SaverWindowBehaviour {
 protected:
-    static LRESULT Recorder(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }
-
     HWND make_child(HWND parent) {
-        return CreateWindowEx(0, "Plain", "", WS_CHILD | WS_VISIBLE, 1, 1, 10, 10, parent, 0, AppInstance, nullptr);
+        return CreateWindowEx(0, support::VirtualScreen::kClass, "", WS_CHILD | WS_VISIBLE, 1, 1, 10, 10, parent, 0, AppInstance, nullptr);
     }
     // The help requests that reached the queue, by window.
     std::vector<HWND> posted_requests() {

@@ -1,0 +1,52 @@
+// The platform on a headless screen with one full-screen window, for tests and benchmarks
+// that call the platform directly rather than through the driver.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "backend/headless/headless_backend.h"
+#include "state.h"
+
+namespace support {
+
+class VirtualScreen {
+public:
+    static constexpr const char* kClass = "VirtualScreen";
+
+    VirtualScreen(int width, int height, const std::filesystem::path& profile_dir = "/nonexistent")
+        : backend_(options(width, height)),
+          platform_(std::make_unique<plat::Platform>(backend_, profile_dir, std::set<std::string>{})) {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.hInstance = platform_->instance;
+        wc.lpszClassName = kClass;
+        RegisterClass(&wc);
+        window_ = make_window(0, 0, width, height);
+    }
+
+    // A further topmost window, above those made before it.
+    HWND make_window(int x, int y, int width, int height) {
+        return CreateWindowEx(WS_EX_TOPMOST, kClass, "", WS_POPUP | WS_VISIBLE, x, y, width, height, 0, 0,
+                              platform_->instance, nullptr);
+    }
+
+    plat::Platform& platform() { return *platform_; }
+    HWND window() const { return window_; }
+
+private:
+    static plat::HeadlessOptions options(int width, int height) {
+        plat::HeadlessOptions o;
+        o.width = width;
+        o.height = height;
+        return o;
+    }
+
+    plat::HeadlessBackend backend_;
+    std::unique_ptr<plat::Platform> platform_;
+    HWND window_ = 0;
+};
+
+}  // namespace support
