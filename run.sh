@@ -9,7 +9,10 @@ cmake --build build -j"$(nproc)" --target olvenar olvenar-headless >/dev/null
 
 [ $# -gt 0 ] || set -- /s
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec build/olvenar "$@"
+  status=0
+  build/olvenar "$@" || status=$?
+  # 69: no display could be opened after all.
+  [ "$status" -eq 69 ] || exit "$status"
 fi
 
 echo "No display: running a headless preview instead."

@@ -1,8 +1,74 @@
-// olvenar: the saver on the real display.
+// olvenar: the saver on the real display. The arguments, joined by single blanks, are the
+// program's command line; OLVENAR_WINDOWED=WxH shows the screen as an ordinary window.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
-int main() {
-    std::fprintf(stderr, "olvenar: no display backend in this build\n");
-    return 1;
+#include "backend/sdl/sdl_backend.h"
+#include "kernel/instance_lock.h"
+#include "kernel/profile_store.h"
+#include "kernel/resources.h"
+#include "startup/startup.h"
+
+namespace {
+
+constexpr unsigned kWindowIconId = 100;  // the program's icon
+// The service is unavailable: scripts tell "no display" from the program's own exit codes.
+constexpr int kNoDisplayExitCode = 69;
+constexpr int kUsageExitCode = 2;
+
+bool parse_size(const char* text, std::pair<int, int>& size) {
+    unsigned long long w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text, "%llu%c%llu%c", &w, &x, &h, &extra) != 3 || x != 'x') return false;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    size = {static_cast<int>(w), static_cast<int>(h)};
+    return true;
+}
+
+plat::WindowIcon window_icon() {
+    for (const plat::IconResource& icon : plat::ProgramResources.icons)
+        if (icon.id == kWindowIconId) return {icon.width, icon.height, icon.pixels};
+    return {};
+}
+
+// The display this instance runs on, which the instance lock is for.
+const char* display_name() {
+    if (const char* x = std::getenv("DISPLAY"); x && *x) return x;
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) return wayland;
+    return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    plat::SdlOptions options;
+    options.icon = window_icon();
+    if (const char* windowed = std::getenv("OLVENAR_WINDOWED"); windowed && *windowed) {
+        std::pair<int, int> size;
+        if (!parse_size(windowed, size)) {
+            std::fprintf(stderr, "olvenar: OLVENAR_WINDOWED wants WxH, such as 800x600, not '%s'\n", windowed);
+            return kUsageExitCode;
+        }
+        options.trial_size = size;
+    }
+
+    std::string why;
+    const std::unique_ptr<plat::SdlBackend> backend = plat::SdlBackend::open(options, why);
+    if (!backend) {
+        std::fprintf(stderr,
+                     "olvenar: needs a display, and none could be opened (%s); for a preview without one run "
+                     "olvenar-headless, as ./run.sh does when there is no display\n",
+                     why.c_str());
+        return kNoDisplayExitCode;
+    }
+
+    plat::StartOptions start;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) start.command_line += ' ';
+        start.command_line += argv[i];
+    }
+    start.profile_dir = plat::default_profile_dir();
+    start.instance_lock = plat::display_lock_path(display_name());
+    return plat::run_program(*backend, start);
 }

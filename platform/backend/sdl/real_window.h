@@ -1,0 +1,63 @@
+// One window on the real display, showing one part of the screen surface.
+#pragma once
+
+#include <SDL2/SDL_video.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "backend/sdl/x11_grab.h"
+#include "gdi/geometry.h"
+#include "gdi/surface.h"
+
+namespace plat {
+
+struct WindowIcon {
+    int width = 0;
+    int height = 0;
+    std::span<const std::uint32_t> argb;  // rows top to bottom
+};
+
+enum class WindowRole {
+    Saver,     // borderless over every monitor, above everything, holding keyboard and pointer
+    Trial,     // the whole screen as an ordinary window of the desktop
+    TopLevel,  // one of the program's top-level windows among the desktop's
+};
+
+struct WindowPlace {
+    Rect desktop;  // where it stands on the desktop
+    Rect shows;    // the part of the screen surface it shows, of the same size
+};
+
+class RealWindow {
+public:
+    static std::unique_ptr<RealWindow> open(WindowRole role, const WindowPlace& place, bool topmost, const WindowIcon& icon,
+                                            bool x11);
+    ~RealWindow();
+    RealWindow(const RealWindow&) = delete;
+    RealWindow& operator=(const RealWindow&) = delete;
+
+    std::uint32_t id() const { return SDL_GetWindowID(window_); }
+    const Rect& shows() const { return place_.shows; }
+    SDL_Window* sdl() const { return window_; }
+
+    void move(const WindowPlace& place);
+    // Puts the changed parts of the screen that this window shows on the display.
+    void show(const Surface& screen, std::span<const Rect> changed);
+    // Puts everything again, when the display lost what the window showed.
+    void refresh() { SDL_UpdateWindowSurface(window_); }
+    // Takes the focus and the input back when the focus moved: another program may have
+    // taken them, and SDL's own grab, taken again on focus, reports no failure.
+    void hold_input();
+
+private:
+    RealWindow(SDL_Window* window, const WindowPlace& place) : window_(window), place_(place) {}
+
+    SDL_Window* window_;
+    WindowPlace place_;
+    std::optional<InputGrab> grab_;
+};
+
+}  // namespace plat

@@ -1,0 +1,367 @@
+#include "backend/sdl/sdl_backend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "backend/sdl/keymap.h"
+#include "backend/sdl/signals.h"
+#include "backend/sdl/x11_capture.h"
+#include "kernel/cp1252.h"
+
+namespace plat {
+namespace {
+
+// Past this many changed rectangles one upload of their bounds is cheaper.
+constexpr std::size_t kMaxSeparateRects = 64;
+
+void set_hints() {
+    // Quitting is the program's business, not the last window's.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A minimised saver would show the desktop it hides.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The monitor may still power off while the saver runs.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Changed rectangles go straight to the X server (shared memory) instead of through a
+    // full-window texture that is drawn again on every update.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A click on an inactive window both activates it and reaches it, as on the classic desktop.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+}
+
+bool is_set(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value && *value;
+}
+
+// X11 first: only there can the desktop be captured and the input grabbed.
+void init_video(std::string& error) {
+    let_sdl_take_termination_signals();
+    set_hints();
+    if (SDL_getenv("SDL_VIDEODRIVER")) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0)
+            error = std::string("SDL_VIDEODRIVER=") + SDL_getenv("SDL_VIDEODRIVER") + ": " + SDL_GetError();
+        return;
+    }
+    for (const auto& [driver, variable] : {std::pair{"x11", "DISPLAY"}, std::pair{"wayland", "WAYLAND_DISPLAY"}}) {
+        // Unset, the client libraries would try a default display and print their own complaints.
+        std::string why = std::string(variable) + " is not set";
+        if (is_set(variable)) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+            if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+                error.clear();
+                return;
+            }
+            why = std::string(variable) + "=" + SDL_getenv(variable) + ": " + SDL_GetError();
+        }
+        error += (error.empty() ? "" : ", ") + why;
+    }
+}
+
+Rect to_rect(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
+
+// The desktop that the screen covers: every monitor on X11, the first one elsewhere (a
+// window there cannot place itself across monitors); a trial window's place otherwise.
+std::optional<Rect> screen_area(const SdlOptions& options, bool x11) {
+    const int displays = SDL_GetNumVideoDisplays();
+    Rect area{};
+    for (int i = 0; i < displays && (x11 || i == 0); ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(i, &b) == 0) area = bounding(area, to_rect(b));
+    }
+    if (area.empty()) return std::nullopt;
+    if (!options.trial_size) return area;
+    const auto [w, h] = *options.trial_size;
+    SDL_Rect first;
+    if (SDL_GetDisplayBounds(0, &first) != 0) first = {area.left, area.top, area.width(), area.height()};
+    const int left = first.x + std::max(0, (first.w - w) / 2);
+    const int top = first.y + std::max(0, (first.h - h) / 2);
+    return Rect{left, top, left + w, top + h};
+}
+
+std::vector<Rect> coalesce(std::span<const Rect> changed) {
+    if (changed.size() > kMaxSeparateRects) {
+        Rect all{};
+        for (const Rect& r : changed) all = bounding(all, r);
+        return {all};
+    }
+    Region region;
+    for (const Rect& r : changed) region.unite(r);
+    return region.rects();
+}
+
+std::optional<Button> button_of(Uint8 sdl_button) {
+    switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return Button::Left;
+    case SDL_BUTTON_MIDDLE: return Button::Middle;
+    case SDL_BUTTON_RIGHT: return Button::Right;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+SdlBackend::Session::Session(std::string& error) { init_video(error); }
+
+SdlBackend::Session::~Session() { SDL_Quit(); }
+
+std::unique_ptr<SdlBackend> SdlBackend::open(const SdlOptions& options, std::string& error) {
+    error.clear();
+    std::unique_ptr<SdlBackend> backend(new SdlBackend(options, error));
+    if (!error.empty()) return nullptr;
+    return backend;
+}
+
+SdlBackend::SdlBackend(const SdlOptions& options, std::string& error) : session_(error), options_(options) {
+    if (!error.empty()) return;
+    x11_ = SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+    const std::optional<Rect> area = screen_area(options, x11_);
+    if (!area) {
+        error = std::string("the display has no monitor: ") + SDL_GetError();
+        return;
+    }
+    area_ = *area;
+    start_ticks_ = SDL_GetTicks64();
+}
+
+SdlBackend::~SdlBackend() = default;
+
+void SdlBackend::capture_desktop(Surface& screen) {
+    if (!x11_) return;  // nothing to read the desktop from: the screen starts black
+    if (!capture_root_window(area_, screen))
+        std::fprintf(stderr, "olvenar: could not read the desktop's picture; the screen starts black\n");
+}
+
+std::uint64_t SdlBackend::now_ms() { return SDL_GetTicks64() - start_ticks_; }
+
+std::int64_t SdlBackend::calendar_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::optional<InputEvent> SdlBackend::poll() {
+    SDL_Event e;
+    while (pending_.empty() && SDL_PollEvent(&e)) handle(e);
+    if (pending_.empty()) return std::nullopt;
+    const InputEvent next = pending_.front();
+    pending_.pop_front();
+    return next;
+}
+
+void SdlBackend::wait(std::optional<std::uint64_t> deadline_ms) {
+    // Events that are not input (exposure, focus inside the program) are handled here and
+    // the sleep goes on.
+    while (pending_.empty()) {
+        SDL_Event e;
+        int arrived = 0;
+        if (deadline_ms) {
+            const std::uint64_t now = now_ms();
+            if (now >= *deadline_ms) return;
+            arrived = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<std::uint64_t>(*deadline_ms - now, INT_MAX)));
+        } else {
+            arrived = SDL_WaitEvent(&e);
+        }
+        if (arrived) handle(e);
+    }
+}
+
+void SdlBackend::present(const Surface& screen, std::span<const Rect> changed) {
+    screen_ = &screen;
+    const std::vector<Rect> rects = coalesce(changed);
+    if (screen_window_) screen_window_->show(screen, rects);
+    for (auto& [handle, window] : top_levels_) window->show(screen, rects);
+}
+
+void SdlBackend::pointer(int& x, int& y) const {
+    int gx = 0, gy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    int left = area_.left, top = area_.top;
+    // A trial window stands where the window manager put it.
+    if (screen_window_) SDL_GetWindowPosition(screen_window_->sdl(), &left, &top);
+    x = std::clamp(gx - left, 0, area_.width() - 1);
+    y = std::clamp(gy - top, 0, area_.height() - 1);
+}
+
+void SdlBackend::set_pointer(int x, int y) {
+    warps_.warped(x, y, now_ms());
+    if (screen_window_) {
+        SDL_WarpMouseInWindow(screen_window_->sdl(), x, y);
+        return;
+    }
+    for (auto& [handle, window] : top_levels_) {
+        const Rect& shows = window->shows();
+        if (shows.contains(x, y)) {
+            SDL_WarpMouseInWindow(window->sdl(), x - shows.left, y - shows.top);
+            return;
+        }
+    }
+    SDL_WarpMouseGlobal(x + area_.left, y + area_.top);
+}
+
+void SdlBackend::show_pointer(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+std::unique_ptr<RealWindow> SdlBackend::open_window(WindowRole role, const WindowPlace& place, bool topmost) {
+    std::unique_ptr<RealWindow> window = RealWindow::open(role, place, topmost, options_.icon, x11_);
+    if (!window) {
+        std::fprintf(stderr, "olvenar: cannot open a window on the display: %s\n", SDL_GetError());
+        pending_.push_back({.kind = InputKind::Quit, .exit_code = 1});
+        return nullptr;
+    }
+    // A window opened after the first picture shows its part at once.
+    if (screen_) {
+        const Rect all = place.shows;
+        window->show(*screen_, {&all, 1});
+    }
+    return window;
+}
+
+void SdlBackend::top_level_shown(int handle, const Rect& rect, bool topmost) {
+    // Everything the program shows lies on the screen that the screen's window shows.
+    if (screen_window_) {
+        in_screen_window_.insert(handle);
+        return;
+    }
+    const Rect screen{0, 0, area_.width(), area_.height()};
+    const bool covers_screen = topmost && intersect(rect, screen) == screen;
+    if (options_.trial_size || covers_screen) {
+        screen_window_ = open_window(options_.trial_size ? WindowRole::Trial : WindowRole::Saver, {area_, screen}, true);
+        if (screen_window_) in_screen_window_.insert(handle);
+        return;
+    }
+    if (rect.empty()) return;
+    const WindowPlace place{rect.offset(area_.left, area_.top), rect};
+    if (auto it = top_levels_.find(handle); it != top_levels_.end()) {
+        it->second->move(place);
+        if (screen_) it->second->show(*screen_, {&rect, 1});
+        return;
+    }
+    if (auto window = open_window(WindowRole::TopLevel, place, topmost)) top_levels_.emplace(handle, std::move(window));
+}
+
+void SdlBackend::top_level_hidden(int handle) {
+    if (in_screen_window_.erase(handle)) {
+        if (in_screen_window_.empty()) screen_window_.reset();
+        return;
+    }
+    top_levels_.erase(handle);
+}
+
+RealWindow* SdlBackend::find_window(std::uint32_t id) {
+    if (screen_window_ && screen_window_->id() == id) return screen_window_.get();
+    for (auto& [handle, window] : top_levels_)
+        if (window->id() == id) return window.get();
+    return nullptr;
+}
+
+void SdlBackend::handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        pending_.push_back({.kind = InputKind::Quit, .exit_code = 0});
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        handle_key(e.key);
+        break;
+    case SDL_TEXTINPUT:
+        handle_text(e.text.text);
+        break;
+    case SDL_MOUSEMOTION:
+        handle_pointer(e.motion.windowID, e.motion.x, e.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (const auto button = button_of(e.button.button)) {
+            handle_pointer(e.button.windowID, e.button.x, e.button.y);
+            pending_.push_back(
+                {.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp, .button = *button});
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        handle_window(e.window);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlBackend::handle_key(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode sym = key.keysym.sym;
+    const Uint16 mod = key.keysym.mod;
+    const bool ctrl = (mod & KMOD_CTRL) != 0;
+    // Right Alt that types text is AltGr, which types characters rather than commands.
+    SDL_Event next;
+    const bool typing = SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) > 0;
+    const bool alt_held = (mod & KMOD_LALT) || ((mod & KMOD_RALT) && !typing) || sym == SDLK_LALT || sym == SDLK_RALT;
+    // Ctrl with Alt is AltGr on the classic desktop: plain key messages.
+    const bool alt = alt_held && !ctrl;
+    const unsigned vk = virtual_key(sym, key.keysym.scancode, (mod & KMOD_NUM) != 0);
+    if (!vk) return;
+    if (key.type == SDL_KEYUP) {
+        pending_.push_back({.kind = InputKind::KeyUp, .vk = vk, .alt = alt});
+        return;
+    }
+    key_alt_ = alt;
+    pending_.push_back({.kind = InputKind::KeyDown, .vk = vk, .alt = alt, .repeat = key.repeat != 0});
+    if (const auto ch = control_character(sym, ctrl, alt_held))
+        pending_.push_back({.kind = InputKind::Char, .ch = *ch, .alt = false});
+}
+
+void SdlBackend::handle_text(const char* utf8) {
+    // With Ctrl the key's control character was the text.
+    if (SDL_GetModState() & KMOD_CTRL) return;
+    for (const char c : utf8_to_cp1252(utf8))
+        pending_.push_back({.kind = InputKind::Char, .ch = static_cast<unsigned char>(c), .alt = key_alt_});
+}
+
+void SdlBackend::handle_pointer(std::uint32_t window_id, int x, int y) {
+    if (const RealWindow* window = find_window(window_id)) {
+        x += window->shows().left;
+        y += window->shows().top;
+    } else {
+        SDL_GetGlobalMouseState(&x, &y);
+        x -= area_.left;
+        y -= area_.top;
+    }
+    const std::pair<int, int> at{x, y};
+    const bool echo = warps_.is_echo(x, y, now_ms());
+    const bool moved = reported_pointer_ != at;
+    reported_pointer_ = at;
+    if (echo || !moved) return;
+    pending_.push_back({.kind = InputKind::PointerMove, .x = x, .y = y});
+}
+
+void SdlBackend::handle_window(const SDL_WindowEvent& e) {
+    switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST: {
+        // The saver keeps the input whatever happened; the program still hears of a loss.
+        if (screen_window_) screen_window_->hold_input();
+        // Focus passing between the program's own windows is no loss: SDL has already
+        // followed it when the first of the two events comes out.
+        const bool focused = SDL_GetKeyboardFocus() != nullptr;
+        if (focused == focused_) break;
+        focused_ = focused;
+        pending_.push_back({.kind = focused ? InputKind::FocusGained : InputKind::FocusLost});
+        break;
+    }
+    case SDL_WINDOWEVENT_EXPOSED:
+        if (RealWindow* window = find_window(e.windowID)) window->refresh();
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (RealWindow* window = find_window(e.windowID); window && screen_) {
+            const Rect all = window->shows();
+            window->show(*screen_, {&all, 1});
+        }
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        // Closing the trial window ends the trial; the program's own windows close their own way.
+        if (screen_window_ && e.windowID == screen_window_->id() && options_.trial_size)
+            pending_.push_back({.kind = InputKind::Quit, .exit_code = 0});
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace plat

@@ -1,0 +1,88 @@
+// The real display through SDL2: the screen is the union of the monitors, shown by one
+// borderless window above everything while the saver runs, or by one ordinary window per
+// top-level window otherwise; input comes from the real keyboard and pointer.
+#pragma once
+
+#include <SDL2/SDL_events.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "backend/backend.h"
+#include "backend/sdl/real_window.h"
+#include "backend/sdl/warp_filter.h"
+#include "backend/sdl/x11_errors.h"
+
+namespace plat {
+
+struct SdlOptions {
+    // The screen as an ordinary window of this size (width, height), for trying the saver out.
+    std::optional<std::pair<int, int>> trial_size;
+    WindowIcon icon;
+};
+
+class SdlBackend final : public Backend {
+public:
+    // Opens the display; none, with the reason in error, when there is no display to open.
+    static std::unique_ptr<SdlBackend> open(const SdlOptions& options, std::string& error);
+    ~SdlBackend() override;
+
+    int screen_width() const override { return area_.width(); }
+    int screen_height() const override { return area_.height(); }
+    void capture_desktop(Surface& screen) override;
+    std::uint64_t now_ms() override;
+    std::int64_t calendar_seconds() override;
+    std::optional<InputEvent> poll() override;
+    void wait(std::optional<std::uint64_t> deadline_ms) override;
+    void present(const Surface& screen, std::span<const Rect> changed) override;
+    void program_ended(const Surface&) override { screen_ = nullptr; }
+    void pointer(int& x, int& y) const override;
+    void set_pointer(int x, int y) override;
+    void show_pointer(bool visible) override;
+    void top_level_shown(int handle, const Rect& rect, bool topmost) override;
+    void top_level_hidden(int handle) override;
+
+private:
+    // SDL's video, from the backend's start to its end, after everything made with it.
+    struct Session {
+        explicit Session(std::string& error);  // error says why when there is no display
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+        ~Session();
+    };
+
+    SdlBackend(const SdlOptions& options, std::string& error);
+
+    void handle(const SDL_Event& e);
+    void handle_key(const SDL_KeyboardEvent& key);
+    void handle_text(const char* utf8);
+    void handle_pointer(std::uint32_t window_id, int x, int y);
+    void handle_window(const SDL_WindowEvent& e);
+    RealWindow* find_window(std::uint32_t id);
+    std::unique_ptr<RealWindow> open_window(WindowRole role, const WindowPlace& place, bool topmost);
+
+    X11ErrorHandling x11_errors_;
+    Session session_;
+    SdlOptions options_;
+    bool x11_ = false;
+    Rect area_;  // the screen's place on the desktop
+    std::uint64_t start_ticks_ = 0;
+
+    std::unique_ptr<RealWindow> screen_window_;  // the saver's or the trial's: the whole screen
+    std::set<int> in_screen_window_;             // the top-level windows it shows
+    std::map<int, std::unique_ptr<RealWindow>> top_levels_;
+    const Surface* screen_ = nullptr;  // the surface last presented, while the program runs
+
+    std::deque<InputEvent> pending_;
+    WarpFilter warps_;
+    std::optional<std::pair<int, int>> reported_pointer_;
+    bool focused_ = true;
+    bool key_alt_ = false;  // whether the last key went with Alt: so does the text it typed
+};
+
+}  // namespace plat

@@ -1,0 +1,14 @@
+// The desktop's picture as the X server shows it, read from the root window.
+#pragma once
+
+#include "gdi/geometry.h"
+#include "gdi/surface.h"
+
+namespace plat {
+
+// Copies what the display shows in area (desktop coordinates) into out, whose top-left pixel
+// is area's top-left corner; parts of area beyond the root window are left as they are.
+// False when the X display cannot be opened or read.
+bool capture_root_window(const Rect& area, Surface& out);
+
+}  // namespace plat

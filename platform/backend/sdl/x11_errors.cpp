@@ -1,0 +1,40 @@
+#include "backend/sdl/x11_errors.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace plat {
+namespace {
+
+// Xlib's fatal-error handler must not return; _Exit skips exit handlers that would talk to
+// the dead connection.
+int end_on_lost_display(Display* display) {
+    std::fprintf(stderr, "olvenar: lost the connection to display %s\n", DisplayString(display));
+    std::_Exit(kDisplayErrorExitCode);
+}
+
+// SDL wakes its wait by a message to one of its windows, sent on a connection of its own;
+// the server may take a window's destruction on the main connection first.
+int on_protocol_error(Display* display, XErrorEvent* error) {
+    if (error->request_code == X_SendEvent && error->error_code == BadWindow) return 0;
+    char text[160];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "olvenar: the X server refused request %d: %s\n", error->request_code, text);
+    std::_Exit(kDisplayErrorExitCode);
+}
+
+}  // namespace
+
+X11ErrorHandling::X11ErrorHandling()
+    : previous_io_(reinterpret_cast<Handler>(XSetIOErrorHandler(end_on_lost_display))),
+      previous_protocol_(reinterpret_cast<Handler>(XSetErrorHandler(on_protocol_error))) {}
+
+X11ErrorHandling::~X11ErrorHandling() {
+    XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_protocol_));
+    XSetIOErrorHandler(reinterpret_cast<XIOErrorHandler>(previous_io_));
+}
+
+}  // namespace plat

@@ -1,0 +1,242 @@
+// The display backend itself on a real X server: the windows it makes for the program's
+// top-level windows, and the real input it turns into the platform's.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "backend/sdl/sdl_backend.h"
+#include "child_process.h"
+#include "eventually.h"
+#include "x_client.h"
+#include "x_server.h"
+
+namespace display_test {
+namespace {
+
+using namespace std::chrono_literals;
+using plat::InputEvent;
+using plat::InputKind;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+class Backend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(find_on_path("xdotool")) << "xdotool is not installed (Debian package xdotool)";
+        std::string why;
+        server_ = XServer::start(kWidth, kHeight, log_, why);
+        ASSERT_TRUE(server_) << why;
+        x_ = XClient::connect(server_->display());
+        ASSERT_TRUE(x_);
+        x_->set_root_picture(test_pattern(kWidth, kHeight));
+        ::setenv("DISPLAY", server_->display().c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("SDL_VIDEODRIVER");
+        backend_ = plat::SdlBackend::open({}, why);
+        ASSERT_TRUE(backend_) << why;
+        screen_ = std::make_unique<plat::Surface>(backend_->screen_width(), backend_->screen_height());
+    }
+    void TearDown() override {
+        backend_.reset();
+        x_.reset();
+        server_.reset();
+        std::filesystem::remove(log_);
+    }
+
+    void xdotool(const std::vector<std::string>& args) {
+        ASSERT_EQ(run_to_end("xdotool", args, {{"DISPLAY", server_->display()}}), 0) << "xdotool " << args[0];
+    }
+
+    // The input that has come within the time, in order.
+    std::vector<InputEvent> input_within(std::chrono::milliseconds within) {
+        std::vector<InputEvent> events;
+        const std::uint64_t deadline = backend_->now_ms() + static_cast<std::uint64_t>(within.count());
+        while (backend_->now_ms() < deadline) {
+            backend_->wait(deadline);
+            while (auto e = backend_->poll()) events.push_back(*e);
+        }
+        return events;
+    }
+
+    // The events of the given kinds among the input that has come within the time.
+    std::vector<InputEvent> input_of(std::initializer_list<InputKind> kinds, std::chrono::milliseconds within = 500ms) {
+        std::vector<InputEvent> out;
+        for (const InputEvent& e : input_within(within))
+            if (std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end()) out.push_back(e);
+        return out;
+    }
+
+    void fill_screen(std::uint32_t rgb) {
+        std::fill(screen_->pixels().begin(), screen_->pixels().end(), rgb);
+        const plat::Rect all = screen_->bounds();
+        backend_->present(*screen_, {&all, 1});
+    }
+
+    const std::filesystem::path log_ =
+        std::filesystem::temp_directory_path() / ("olvenar-backend-xvfb-" + std::to_string(::getpid()) + ".log");
+    std::unique_ptr<XServer> server_;
+    std::unique_ptr<XClient> x_;
+    std::unique_ptr<plat::SdlBackend> backend_;
+    std::unique_ptr<plat::Surface> screen_;
+};
+
+TEST_F(Backend, ScreenIsTheWholeDesktopAndStartsAsItsPicture) {
+    EXPECT_EQ(backend_->screen_width(), kWidth);
+    EXPECT_EQ(backend_->screen_height(), kHeight);
+    backend_->capture_desktop(*screen_);
+    EXPECT_EQ((Picture{kWidth, kHeight, {screen_->pixels().begin(), screen_->pixels().end()}}),
+              test_pattern(kWidth, kHeight));
+}
+
+TEST_F(Backend, TopLevelWindowIsAnOrdinaryWindowShowingItsPartOfTheScreen) {
+    const plat::Rect rect{100, 50, 400, 250};
+    backend_->top_level_shown(7, rect, false);
+    const auto windows = x_->viewable_windows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_FALSE(windows[0].override_redirect);
+    EXPECT_EQ(windows[0].x, 100);
+    EXPECT_EQ(windows[0].y, 50);
+    EXPECT_EQ(windows[0].width, 300);
+    EXPECT_EQ(windows[0].height, 200);
+
+    const Picture pattern = test_pattern(kWidth, kHeight);
+    std::copy(pattern.pixels.begin(), pattern.pixels.end(), screen_->pixels().begin());
+    const plat::Rect all = screen_->bounds();
+    backend_->present(*screen_, {&all, 1});
+    EXPECT_EQ(x_->screenshot(100, 50, 300, 200), pattern.part(100, 50, 300, 200));
+
+    // Only what changed goes up; the rest stays as it was shown.
+    std::fill(screen_->pixels().begin(), screen_->pixels().end(), 0x123456u);
+    const plat::Rect changed{150, 60, 160, 70};
+    backend_->present(*screen_, {&changed, 1});
+    const Picture shown = x_->screenshot(100, 50, 300, 200);
+    EXPECT_EQ(shown.at(55, 15), 0x123456u);
+    EXPECT_EQ(shown.at(0, 0), pattern.at(100, 50));
+    EXPECT_EQ(shown.at(65, 25), pattern.at(165, 75));
+
+    backend_->top_level_hidden(7);
+    EXPECT_TRUE(eventually([&] { return x_->viewable_windows().empty(); }, 2s));
+}
+
+TEST_F(Backend, PointerMovesAndButtonsAreInScreenTermsAndOwnMovesAreNotEchoed) {
+    backend_->top_level_shown(7, {100, 50, 400, 250}, false);
+    fill_screen(0);
+    input_within(200ms);
+    xdotool({"mousemove", "150", "80"});
+    auto moves = input_of({InputKind::PointerMove});
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back().x, 150);
+    EXPECT_EQ(moves.back().y, 80);
+
+    backend_->set_pointer(200, 120);
+    int x = 0, y = 0;
+    backend_->pointer(x, y);
+    EXPECT_EQ(x, 200);
+    EXPECT_EQ(y, 120);
+    EXPECT_TRUE(input_of({InputKind::PointerMove}).empty());
+
+    xdotool({"click", "3"});
+    const auto buttons = input_of({InputKind::ButtonDown, InputKind::ButtonUp});
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0].kind, InputKind::ButtonDown);
+    EXPECT_EQ(buttons[0].button, plat::Button::Right);
+    EXPECT_EQ(buttons[1].kind, InputKind::ButtonUp);
+}
+
+struct Typing {
+    const char* name;
+    std::vector<std::string> xdotool;
+    const char* missing_key;  // a keysym the test keyboard lacks, added first; or none
+    std::vector<InputEvent> expected;  // KeyDown and Char, in order
+};
+
+class TypingInto : public Backend, public ::testing::WithParamInterface<Typing> {};
+
+TEST_P(TypingInto, AWindowGivesKeysAndCharactersInOrder) {
+    backend_->top_level_shown(7, {100, 50, 400, 250}, false);
+    fill_screen(0);
+    if (GetParam().missing_key) {
+        ASSERT_TRUE(x_->add_key(GetParam().missing_key));
+    }
+    xdotool({"mousemove", "200", "100"});  // the keyboard follows the pointer without a window manager
+    input_within(200ms);
+    xdotool(GetParam().xdotool);
+    const auto got = input_of({InputKind::KeyDown, InputKind::Char});
+    ASSERT_EQ(got.size(), GetParam().expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const InputEvent& want = GetParam().expected[i];
+        EXPECT_EQ(got[i].kind, want.kind) << i;
+        EXPECT_EQ(got[i].vk, want.vk) << i;
+        EXPECT_EQ(got[i].ch, want.ch) << i;
+        EXPECT_EQ(got[i].alt, want.alt) << i;
+    }
+}
+
+InputEvent key(unsigned vk, bool alt = false) { return {.kind = InputKind::KeyDown, .vk = vk, .alt = alt}; }
+InputEvent typed(unsigned char ch, bool alt = false) { return {.kind = InputKind::Char, .ch = ch, .alt = alt}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypingInto,
+    ::testing::Values(Typing{"Letter", {"key", "a"}, nullptr, {key('A'), typed('a')}},
+                      Typing{"ShiftedLetter", {"key", "shift+b"}, nullptr, {key(0x10), key('B'), typed('B')}},
+                      Typing{"CtrlLetter", {"key", "ctrl+c"}, nullptr, {key(0x11), key('C'), typed(3)}},
+                      Typing{"AltLetter", {"key", "alt+f"}, nullptr, {key(0x12, true), key('F', true), typed('f', true)}},
+                      Typing{"Enter", {"key", "Return"}, nullptr, {key(0x0D), typed('\r')}},
+                      Typing{"Escape", {"key", "Escape"}, nullptr, {key(0x1B), typed(0x1B)}},
+                      Typing{"F1", {"key", "F1"}, nullptr, {key(0x70)}},
+                      // A key added where the keyboard had none has no place that gives it a code of its own.
+                      Typing{"Umlaut", {"key", "adiaeresis"}, "adiaeresis", {typed(0xE4)}},
+                      Typing{"Euro", {"key", "EuroSign"}, "EuroSign", {typed(0x80)}},
+                      Typing{"OutsideTheCodePage", {"key", "rightarrow"}, "rightarrow", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Backend, SaverWindowCoversTheScreenKeepsTheInputAndReportsTheFocusLost) {
+    backend_->top_level_shown(9, {0, 0, kWidth, kHeight}, true);
+    fill_screen(0);
+    const auto windows = x_->viewable_windows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_TRUE(windows[0].override_redirect);
+    EXPECT_EQ(windows[0].width, kWidth);
+    EXPECT_EQ(windows[0].height, kHeight);
+    input_within(300ms);
+    EXPECT_TRUE(x_->keyboard_held_elsewhere());
+    EXPECT_TRUE(x_->pointer_held_elsewhere());
+
+    x_->take_focus();
+    const auto focus = input_of({InputKind::FocusLost, InputKind::FocusGained});
+    ASSERT_FALSE(focus.empty());
+    EXPECT_EQ(focus.front().kind, InputKind::FocusLost);
+    EXPECT_TRUE(x_->keyboard_held_elsewhere());
+    EXPECT_TRUE(x_->pointer_held_elsewhere());
+
+    // The server may take this client's question before the backend's request.
+    backend_->show_pointer(false);
+    EXPECT_TRUE(eventually([&] { return x_->pointer_invisible(); }, 2s));
+    backend_->show_pointer(true);
+    EXPECT_TRUE(eventually([&] { return !x_->pointer_invisible(); }, 2s));
+
+    backend_->top_level_hidden(9);
+    EXPECT_TRUE(eventually(
+        [&] {
+            const auto left = x_->viewable_windows();
+            return std::none_of(left.begin(), left.end(), [](const TopWindow& w) { return w.width == kWidth; });
+        },
+        2s));
+    EXPECT_TRUE(eventually([&] { return !x_->keyboard_held_elsewhere(); }, 2s));
+}
+
+TEST_F(Backend, WaitSleepsUntilTheDeadline) {
+    const std::uint64_t deadline = backend_->now_ms() + 100;
+    backend_->wait(deadline);
+    EXPECT_GE(backend_->now_ms(), deadline);
+    EXPECT_FALSE(backend_->poll());
+}
+
+}  // namespace
+}  // namespace display_test

@@ -1,0 +1,342 @@
+// The saver on a real X server (Xvfb): what it shows, what ends it, what it holds.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "child_process.h"
+#include "eventually.h"
+#include "x_client.h"
+#include "x_server.h"
+
+namespace display_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+// Start-up under the sanitizers on a busy machine is slow; the saver itself reacts at once.
+constexpr auto kStartUp = 20s;
+constexpr auto kReaction = 1s;
+
+class TempDir {
+public:
+    TempDir() {
+        std::mt19937_64 rng(std::random_device{}());
+        path_ = std::filesystem::temp_directory_path() / ("olvenar-display-" + std::to_string(rng()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The variables that would send the saver elsewhere are cleared, the profile and the
+// instance lock are the test's own.
+Environment saver_environment(const TempDir& dir, const std::string& display) {
+    std::string lsan = std::getenv("LSAN_OPTIONS") ? std::getenv("LSAN_OPTIONS") : "";
+    lsan += std::string(lsan.empty() ? "" : ":") + "suppressions=" + OLVENAR_LSAN_SUPPRESSIONS + ":print_suppressions=0";
+    return {{"DISPLAY", display},
+            {"WAYLAND_DISPLAY", ""},
+            {"SDL_VIDEODRIVER", ""},
+            {"OLVENAR_WINDOWED", ""},
+            {"XDG_CONFIG_HOME", (dir / "config").string()},
+            {"XDG_RUNTIME_DIR", (dir / "run").string()},
+            {"LSAN_OPTIONS", lsan}};
+}
+
+// control.ini with the collection's intro kind and the saver's tick interval.
+std::string settings(int intro_type, int speed_ms) {
+    return "[Screen Saver.Olvenar]\nintroType=" + std::to_string(intro_type) + "\n[Screen Saver.Olvenar Dad4]\nSpeed=" +
+           std::to_string(speed_ms) + "\n";
+}
+
+bool is_one_line(const std::string& text) {
+    return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;
+}
+
+class SaverOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(find_on_path("xdotool"))
+            << "xdotool is not installed (Debian package xdotool, which scripts/install-deps.sh installs)";
+        std::string why;
+        server_ = XServer::start(kWidth, kHeight, dir_ / "xvfb.log", why);
+        ASSERT_TRUE(server_) << why;
+        x_ = XClient::connect(server_->display());
+        ASSERT_TRUE(x_) << "cannot connect to " << server_->display();
+        x_->set_root_picture(desktop_);
+        std::filesystem::create_directories(dir_ / "config" / "olvenar");
+        std::filesystem::create_directories(dir_ / "run");
+        ::chmod((dir_ / "run").c_str(), 0700);
+    }
+
+    void write_settings(const std::string& ini) {
+        std::ofstream(dir_ / "config" / "olvenar" / "control.ini", std::ios::binary) << ini;
+    }
+
+    std::unique_ptr<ChildProcess> start_saver(const Environment& extra = {}) {
+        Environment env = saver_environment(dir_, server_->display());
+        for (const auto& [name, value] : extra) env[name] = value;
+        return std::make_unique<ChildProcess>(OLVENAR_BIN, std::vector<std::string>{"/s"}, env,
+                                              dir_ / ("saver-" + std::to_string(++started_) + ".err"));
+    }
+
+    // The saver is up once one window covers the screen and it holds keyboard and pointer.
+    ::testing::AssertionResult wait_for_saver(ChildProcess& saver) {
+        const bool up = eventually(
+            [&] {
+                if (!saver.running()) return true;
+                const auto windows = x_->viewable_windows();
+                return windows.size() == 1 && windows[0].width == kWidth && windows[0].height == kHeight &&
+                       x_->keyboard_held_elsewhere() && x_->pointer_held_elsewhere();
+            },
+            kStartUp);
+        if (!saver.running()) return ::testing::AssertionFailure() << "the saver ended: " << saver.err();
+        if (!up) {
+            const auto windows = x_->viewable_windows();
+            auto failure = ::testing::AssertionFailure() << "no screen-covering window holding the input appeared; "
+                                                         << windows.size() << " window(s):";
+            for (const TopWindow& w : windows) failure << " " << w.width << "x" << w.height << "+" << w.x << "+" << w.y;
+            return failure << "; keyboard held: " << x_->keyboard_held_elsewhere()
+                           << ", pointer held: " << x_->pointer_held_elsewhere() << "; saver says: " << saver.err();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    void xdotool(const std::vector<std::string>& args) {
+        ASSERT_EQ(run_to_end("xdotool", args, {{"DISPLAY", server_->display()}}), 0) << "xdotool " << args[0];
+    }
+
+    TempDir dir_;
+    const Picture desktop_ = test_pattern(kWidth, kHeight);
+    std::unique_ptr<XServer> server_;
+    std::unique_ptr<XClient> x_;
+    int started_ = 0;
+};
+
+TEST_F(SaverOnDisplay, CoversTheScreenWithTheDesktopItCaptured) {
+    // No tick while the test looks: the intro would change the picture.
+    write_settings(settings(-1, 60000));
+    ASSERT_EQ(x_->screenshot(), desktop_);
+    auto saver = start_saver();
+    ASSERT_TRUE(wait_for_saver(*saver));
+
+    const auto windows = x_->viewable_windows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_TRUE(windows[0].override_redirect);
+    EXPECT_EQ(windows[0].x, 0);
+    EXPECT_EQ(windows[0].y, 0);
+    EXPECT_EQ(x_->screenshot(), desktop_);
+
+    // From now on nothing of the root window can show through: what is seen is the saver's.
+    x_->set_root_colour(0xFF0000);
+    x_->flash_window(100, 100, 600, 400, 0x00FF00);
+    EXPECT_TRUE(eventually([&] { return x_->screenshot() == desktop_; }, 5s));
+
+    const auto icon = x_->icon_size(windows[0].id);
+    ASSERT_TRUE(icon);
+    EXPECT_GT(icon->first, 0);
+    EXPECT_GT(icon->second, 0);
+    EXPECT_TRUE(eventually([&] { return x_->pointer_invisible(); }, 5s));
+
+    saver->signal(SIGTERM);
+    EXPECT_EQ(saver->wait_for_exit(kStartUp), 0) << saver->err();
+}
+
+TEST_F(SaverOnDisplay, FirstTickWithoutIntroLeavesBlackAndOneTime) {
+    // Ticks 2 s apart, so that exactly one has come when the screen is read.
+    write_settings(settings(-3, 2000));
+    auto saver = start_saver();
+    ASSERT_TRUE(wait_for_saver(*saver));
+    ASSERT_TRUE(eventually([&] { return x_->screenshot() != desktop_; }, kStartUp));
+    std::this_thread::sleep_for(300ms);  // the tick's upload is complete
+    const Picture shot = x_->screenshot();
+
+    int left = kWidth, top = kHeight, right = 0, bottom = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (shot.at(x, y) != 0) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+    ASSERT_LT(left, right) << "nothing but black: no time drawn";
+    // "HH:MM" in the default font is some 30 by 13 pixels; two copies at random places
+    // would span far more.
+    EXPECT_LT(right - left, 200);
+    EXPECT_LT(bottom - top, 100);
+    saver->signal(SIGTERM);
+    EXPECT_EQ(saver->wait_for_exit(kStartUp), 0) << saver->err();
+}
+
+struct PointerCase {
+    int pixels;
+    bool ends;
+};
+
+class PointerMove : public SaverOnDisplay, public ::testing::WithParamInterface<PointerCase> {};
+
+TEST_P(PointerMove, EndsTheSaverOnlyWhenFarEnough) {
+    write_settings(settings(-3, 250));
+    auto saver = start_saver();
+    ASSERT_TRUE(wait_for_saver(*saver));
+    xdotool({"mousemove_relative", "--", std::to_string(GetParam().pixels), "0"});
+    const auto code = saver->wait_for_exit(kReaction);
+    if (GetParam().ends) {
+        EXPECT_EQ(code, 0) << saver->err();
+        return;
+    }
+    EXPECT_FALSE(code) << "ended with " << code.value_or(-1);
+    saver->signal(SIGTERM);
+    EXPECT_EQ(saver->wait_for_exit(kStartUp), 0) << saver->err();
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, PointerMove, ::testing::Values(PointerCase{5, true}, PointerCase{2, false}),
+                         [](const auto& info) { return "By" + std::to_string(info.param.pixels) + "Pixels"; });
+
+class InputThatEnds : public SaverOnDisplay, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(InputThatEnds, EndsTheSaverWithZero) {
+    write_settings(settings(-3, 250));
+    auto saver = start_saver();
+    ASSERT_TRUE(wait_for_saver(*saver));
+    xdotool(GetParam());
+    EXPECT_EQ(saver->wait_for_exit(kReaction), 0) << saver->err();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, InputThatEnds,
+                         ::testing::Values(std::vector<std::string>{"key", "a"}, std::vector<std::string>{"key", "Escape"},
+                                           std::vector<std::string>{"key", "alt+Tab"},
+                                           std::vector<std::string>{"click", "1"}, std::vector<std::string>{"click", "3"}),
+                         [](const auto& info) {
+                             std::string name = info.param[0] + "_" + info.param[1];
+                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             return name;
+                         });
+
+struct SignalCase {
+    const char* name;
+    int number;
+    bool ignored_before;  // as a background job of a script starts with SIGINT
+};
+
+class Signal : public SaverOnDisplay, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(Signal, EndsTheSaverCleanly) {
+    std::unique_ptr<ChildProcess> saver;
+    if (GetParam().ignored_before) {
+        // The shell's trap is inherited across exec.
+        saver = std::make_unique<ChildProcess>("/bin/sh", std::vector<std::string>{"-c", "trap '' INT; exec \"$0\" /s", OLVENAR_BIN},
+                                               saver_environment(dir_, server_->display()), dir_ / "saver.err");
+    } else {
+        saver = start_saver();
+    }
+    ASSERT_TRUE(wait_for_saver(*saver));
+    saver->signal(GetParam().number);
+    EXPECT_EQ(saver->wait_for_exit(kStartUp), 0) << saver->err();
+    // The server takes its time to see the connection closed.
+    EXPECT_TRUE(eventually([&] { return x_->viewable_windows().empty() && !x_->keyboard_held_elsewhere(); }, 5s));
+}
+
+INSTANTIATE_TEST_SUITE_P(TermAndInt, Signal,
+                         ::testing::Values(SignalCase{"SIGTERM", SIGTERM, false}, SignalCase{"SIGINT", SIGINT, false},
+                                           SignalCase{"SIGINTIgnoredBefore", SIGINT, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaverOnDisplay, SecondSaverExitsAtOnceWithZero) {
+    auto first = start_saver();
+    ASSERT_TRUE(wait_for_saver(*first));
+    auto second = start_saver();
+    EXPECT_EQ(second->wait_for_exit(kStartUp), 0) << second->err();
+    EXPECT_TRUE(first->running());
+    EXPECT_EQ(x_->viewable_windows().size(), 1u);
+    first->signal(SIGTERM);
+    EXPECT_EQ(first->wait_for_exit(kStartUp), 0) << first->err();
+}
+
+TEST_F(SaverOnDisplay, LostDisplayEndsWithOneLine) {
+    auto saver = start_saver();
+    ASSERT_TRUE(wait_for_saver(*saver));
+    x_.reset();
+    server_->kill();
+    const auto code = saver->wait_for_exit(kStartUp);
+    ASSERT_TRUE(code) << "still running without its display";
+    EXPECT_NE(*code, 0);
+    EXPECT_LT(*code, 128) << "killed by a signal";
+    EXPECT_TRUE(is_one_line(saver->err())) << saver->err();
+    EXPECT_NE(saver->err().find("lost the connection"), std::string::npos) << saver->err();
+}
+
+TEST_F(SaverOnDisplay, TrialWindowIsAnOrdinaryWindowShowingItsPartOfTheDesktop) {
+    write_settings(settings(-1, 60000));
+    auto saver = start_saver({{"OLVENAR_WINDOWED", "640x480"}});
+    // Centred on the monitor, where a desktop without a window manager leaves it.
+    const int left = (kWidth - 640) / 2, top = (kHeight - 480) / 2;
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto windows = x_->viewable_windows();
+            return !saver->running() || (windows.size() == 1 && windows[0].width == 640 && windows[0].height == 480);
+        },
+        kStartUp));
+    ASSERT_TRUE(saver->running()) << saver->err();
+    const auto windows = x_->viewable_windows();
+    EXPECT_FALSE(windows[0].override_redirect);
+    EXPECT_EQ(windows[0].x, left);
+    EXPECT_EQ(windows[0].y, top);
+    EXPECT_FALSE(x_->keyboard_held_elsewhere());
+    EXPECT_FALSE(x_->pointer_held_elsewhere());
+    x_->set_root_colour(0xFF0000);
+    x_->flash_window(left, top, 640, 480, 0x00FF00);
+    const Picture part = desktop_.part(left, top, 640, 480);
+    EXPECT_TRUE(eventually([&] { return x_->screenshot(left, top, 640, 480) == part; }, 5s));
+    saver->signal(SIGTERM);
+    EXPECT_EQ(saver->wait_for_exit(kStartUp), 0) << saver->err();
+}
+
+struct StartFailure {
+    const char* name;
+    Environment env;
+    int exit_code;
+    const char* says;
+    friend void PrintTo(const StartFailure& f, std::ostream* os) { *os << f.name; }
+};
+
+class SaverCannotStart : public ::testing::TestWithParam<StartFailure> {};
+
+TEST_P(SaverCannotStart, SaysWhyInOneLine) {
+    TempDir dir;
+    Environment env = saver_environment(dir, "");
+    for (const auto& [name, value] : GetParam().env) env[name] = value;
+    ChildProcess saver(OLVENAR_BIN, {"/s"}, env, dir / "saver.err");
+    EXPECT_EQ(saver.wait_for_exit(kStartUp), GetParam().exit_code) << saver.err();
+    EXPECT_TRUE(is_one_line(saver.err())) << saver.err();
+    EXPECT_NE(saver.err().find(GetParam().says), std::string::npos) << saver.err();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaverCannotStart,
+    ::testing::Values(StartFailure{"NoDisplayAtAll", {}, 69, "olvenar-headless"},
+                      StartFailure{"UnreachableDisplay", {{"DISPLAY", ":4999"}}, 69, "needs a display"},
+                      StartFailure{"BadWindowSize", {{"OLVENAR_WINDOWED", "big"}}, 2, "OLVENAR_WINDOWED"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace display_test

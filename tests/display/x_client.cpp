@@ -1,0 +1,201 @@
+#include "x_client.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <algorithm>
+
+namespace display_test {
+namespace {
+
+Display* dpy(void* d) { return static_cast<Display*>(d); }
+
+}  // namespace
+
+Picture Picture::part(int x, int y, int w, int h) const {
+    Picture out{w, h, {}};
+    out.pixels.reserve(static_cast<std::size_t>(w) * h);
+    for (int row = y; row < y + h; ++row)
+        for (int col = x; col < x + w; ++col) out.pixels.push_back(at(col, row));
+    return out;
+}
+
+Picture test_pattern(int width, int height) {
+    Picture p{width, height, {}};
+    p.pixels.reserve(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto r = static_cast<std::uint32_t>(x * 7 + y * 3) & 0xFF;
+            const auto g = static_cast<std::uint32_t>(x ^ y) & 0xFF;
+            const auto b = static_cast<std::uint32_t>((x * 13) ^ (y * 5)) & 0xFF;
+            p.pixels.push_back(r << 16 | g << 8 | b);
+        }
+    return p;
+}
+
+std::unique_ptr<XClient> XClient::connect(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return nullptr;
+    return std::unique_ptr<XClient>(new XClient(d));
+}
+
+XClient::~XClient() { XCloseDisplay(dpy(display_)); }
+
+int XClient::width() const { return DisplayWidth(dpy(display_), DefaultScreen(dpy(display_))); }
+int XClient::height() const { return DisplayHeight(dpy(display_), DefaultScreen(dpy(display_))); }
+
+void XClient::set_root_picture(const Picture& picture) {
+    Display* d = dpy(display_);
+    const int screen = DefaultScreen(d);
+    const Window root = RootWindow(d, screen);
+    const auto w = static_cast<unsigned>(picture.width);
+    const auto h = static_cast<unsigned>(picture.height);
+    std::vector<std::uint32_t> pixels = picture.pixels;
+    XImage* image = XCreateImage(d, DefaultVisual(d, screen), 24, ZPixmap, 0, reinterpret_cast<char*>(pixels.data()), w, h,
+                                 32, 0);
+    const Pixmap pixmap = XCreatePixmap(d, root, w, h, 24);
+    const GC gc = XCreateGC(d, pixmap, 0, nullptr);
+    XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, w, h);
+    image->data = nullptr;  // the pixels are the vector's
+    XDestroyImage(image);
+    XFreeGC(d, gc);
+    XSetWindowBackgroundPixmap(d, root, pixmap);
+    XFreePixmap(d, pixmap);
+    XClearWindow(d, root);
+    XSync(d, False);
+}
+
+void XClient::set_root_colour(std::uint32_t rgb) {
+    Display* d = dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    XSetWindowBackground(d, root, rgb);
+    XClearWindow(d, root);
+    XSync(d, False);
+}
+
+void XClient::flash_window(int x, int y, int width, int height, std::uint32_t rgb) {
+    Display* d = dpy(display_);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = rgb;
+    const Window w = XCreateWindow(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                   CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(d, w);
+    XSync(d, False);
+    XDestroyWindow(d, w);
+    XSync(d, False);
+}
+
+Picture XClient::screenshot(int x, int y, int width, int height) {
+    Display* d = dpy(display_);
+    XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    Picture p{width, height, {}};
+    if (!image) return p;
+    p.pixels.reserve(static_cast<std::size_t>(width) * height);
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col)
+            p.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, col, row)) & 0xFFFFFFu);
+    XDestroyImage(image);
+    return p;
+}
+
+std::vector<TopWindow> XClient::viewable_windows() {
+    Display* d = dpy(display_);
+    Window root_return = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<TopWindow> out;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &count)) return out;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+        out.push_back({children[i], a.override_redirect != 0, a.x, a.y, a.width, a.height});
+    }
+    if (children) XFree(children);
+    return out;
+}
+
+bool XClient::keyboard_held_elsewhere() {
+    Display* d = dpy(display_);
+    const int status = XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (status == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
+    XSync(d, False);
+    return status == AlreadyGrabbed;
+}
+
+bool XClient::pointer_held_elsewhere() {
+    Display* d = dpy(display_);
+    const int status =
+        XGrabPointer(d, DefaultRootWindow(d), False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (status == GrabSuccess) XUngrabPointer(d, CurrentTime);
+    XSync(d, False);
+    return status == AlreadyGrabbed;
+}
+
+std::optional<std::pair<int, int>> XClient::icon_size(unsigned long window) {
+    Display* d = dpy(display_);
+    const Atom icon = XInternAtom(d, "_NET_WM_ICON", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, window, icon, 0, 2, False, XA_CARDINAL, &type, &format, &items, &after, &data) != Success)
+        return std::nullopt;
+    std::optional<std::pair<int, int>> size;
+    // Format 32 comes as longs.
+    if (data && format == 32 && items == 2) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        size = std::pair{static_cast<int>(values[0]), static_cast<int>(values[1])};
+    }
+    if (data) XFree(data);
+    return size;
+}
+
+bool XClient::add_key(const std::string& keysym) {
+    Display* d = dpy(display_);
+    const KeySym sym = XStringToKeysym(keysym.c_str());
+    int min = 0, max = 0;
+    XDisplayKeycodes(d, &min, &max);
+    int per_code = 0;
+    KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(min), max - min + 1, &per_code);
+    if (!map || sym == NoSymbol) return false;
+    int free_code = 0;
+    for (int code = max; code >= min && !free_code; --code) {
+        const KeySym* syms = map + (code - min) * per_code;
+        if (std::all_of(syms, syms + per_code, [](KeySym s) { return s == NoSymbol; })) free_code = code;
+    }
+    XFree(map);
+    if (!free_code) return false;
+    KeySym both[2] = {sym, sym};
+    XChangeKeyboardMapping(d, free_code, 2, both, 1);
+    XSync(d, False);
+    return true;
+}
+
+void XClient::take_focus() {
+    Display* d = dpy(display_);
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(d, w);
+    XSync(d, False);
+    XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+}
+
+bool XClient::pointer_invisible() {
+    int event_base = 0, error_base = 0, major = 4, minor = 0;
+    if (!XFixesQueryExtension(dpy(display_), &event_base, &error_base) || !XFixesQueryVersion(dpy(display_), &major, &minor))
+        return false;
+    XFixesCursorImage* cursor = XFixesGetCursorImage(dpy(display_));
+    if (!cursor) return false;
+    bool invisible = true;
+    for (int i = 0; i < cursor->width * cursor->height; ++i)
+        if ((cursor->pixels[i] >> 24) & 0xFF) invisible = false;
+    XFree(cursor);
+    return invisible;
+}
+
+}  // namespace display_test
