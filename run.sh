@@ -32,4 +32,4 @@ status=0
 build/olvenar-headless --screen 800x600 --profile-dir "$profile" "${shots[@]}" --stop-after 100000 -- "$@" || status=$?
 [ "$status" -eq 124 ] || [ "$status" -eq 0 ] || exit "$status"
 echo "Pictures of the screen, by virtual time since the start:"
-ls -1 "$out"/*.png
+ls -1v "$out"/*.png
