@@ -345,24 +345,8 @@ void BM_IntroShrinkOutlines(benchmark::State& state) {
     set_bytes(state, 64LL * (w + h));
 }
 
-void BM_IntroPixmanScaleNearest(benchmark::State& state) {
-    const int w = width_of(state), h = height_of(state);
-    std::vector<std::uint32_t> src = noise_buffer(w, h), dst(src.size());
-    pixman_image_t* from = pixman_image_create_bits(PIXMAN_x8r8g8b8, w - 1, h - 1, src.data(), w * 4);
-    pixman_image_t* to = pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, dst.data(), w * 4);
-    pixman_transform_t scale;
-    pixman_transform_init_scale(&scale, pixman_double_to_fixed((w - 1.0) / (w - 65)),
-                                pixman_double_to_fixed((h - 1.0) / (h - 65)));
-    pixman_image_set_transform(from, &scale);
-    pixman_image_set_filter(from, PIXMAN_FILTER_NEAREST, nullptr, 0);
-    for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 32, 32, w - 65, h - 65);
-        benchmark::ClobberMemory();
-    }
-    pixman_image_unref(to);
-    pixman_image_unref(from);
-    set_bytes(state, static_cast<long long>(w - 65) * (h - 65));
-}
+// Its yardstick, pixman's nearest-filter scale of the same sizes, is BM_PixmanScaleNearest
+// of the raster benchmarks, in the same run.
 
 // ---- kind 12: melting -------------------------------------------------------
 
@@ -434,7 +418,6 @@ BENCHMARK(BM_IntroMemcpyBlock)->Apply(screens);
 BENCHMARK(BM_IntroShrinkStep)->Apply(screens);
 BENCHMARK(BM_IntroShrinkStretch)->Apply(screens);
 BENCHMARK(BM_IntroShrinkOutlines)->Apply(screens);
-BENCHMARK(BM_IntroPixmanScaleNearest)->Apply(screens);
 BENCHMARK(BM_IntroMeltStep)->Apply(screens);
 BENCHMARK(BM_IntroMemmoveMelt)->Apply(screens);
 BENCHMARK(BM_IntroPixmanBltMelt)->Apply(screens);

@@ -25,7 +25,7 @@ std::string control_ini(const std::string& intro_lines) {
            std::to_string(kTickMs) + "\n";
 }
 
-struct RunSpec {
+struct RunSetup {
     int width = 201;
     int height = 150;
     std::optional<Picture> desktop;  // none: the driver's own desktop
@@ -39,20 +39,20 @@ struct Screens {
     std::vector<std::optional<Picture>> after;  // after[k - 1]: the screen after tick k
 };
 
-// Runs the saver in dir, whose control.ini is written, for spec.ticks ticks.
-Screens run_saver(const TempDir& dir, const RunSpec& spec) {
-    std::vector<std::string> args = {"--screen", std::to_string(spec.width) + "x" + std::to_string(spec.height),
-                                     "--start", spec.start, "--profile-dir", dir.path().string(), "--stop-after",
-                                     std::to_string(spec.ticks * kTickMs + kTickMs / 2)};
-    if (spec.desktop) {
-        write_picture(dir / "desktop.png", *spec.desktop);
+// Runs the saver in dir, whose control.ini is written, for setup.ticks ticks.
+Screens run_saver(const TempDir& dir, const RunSetup& setup) {
+    std::vector<std::string> args = {"--screen", std::to_string(setup.width) + "x" + std::to_string(setup.height),
+                                     "--start", setup.start, "--profile-dir", dir.path().string(), "--stop-after",
+                                     std::to_string(setup.ticks * kTickMs + kTickMs / 2)};
+    if (setup.desktop) {
+        write_picture(dir / "desktop.png", *setup.desktop);
         args.insert(args.end(), {"--desktop", (dir / "desktop.png").string()});
     }
-    if (spec.shots.empty()) {
+    if (setup.shots.empty()) {
         args.insert(args.end(), {"--shots", (dir / "ticks").string()});
     } else {
         // A picture taken between two ticks shows the screen after the earlier one.
-        for (int k : spec.shots)
+        for (int k : setup.shots)
             args.insert(args.end(), {"--shot", std::to_string(k * kTickMs + kTickMs / 2) + ":" +
                                                    (dir / ("tick" + std::to_string(k) + ".png")).string()});
     }
@@ -60,13 +60,13 @@ Screens run_saver(const TempDir& dir, const RunSpec& spec) {
 
     Screens s;
     s.result = run_headless(args);
-    s.after.resize(static_cast<std::size_t>(spec.ticks));
-    for (int k = 1; k <= spec.ticks; ++k) {
+    s.after.resize(static_cast<std::size_t>(setup.ticks));
+    for (int k = 1; k <= setup.ticks; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "%06d.png", k);
-        if (spec.shots.empty())
+        if (setup.shots.empty())
             s.after[k - 1] = read_picture(dir / "ticks" / name);
-        else if (std::find(spec.shots.begin(), spec.shots.end(), k) != spec.shots.end())
+        else if (std::find(setup.shots.begin(), setup.shots.end(), k) != setup.shots.end())
             s.after[k - 1] = read_picture(dir / ("tick" + std::to_string(k) + ".png"));
     }
     return s;
@@ -139,10 +139,10 @@ TEST_P(IntroPictures, EveryTickShowsWhatTheRulesGive) {
     const std::vector<Picture> model = intro_pictures(c.kind, desktop, g);
     TempDir dir;
     write_file(dir / "control.ini", control_ini("introType=" + std::string(c.intro_type) + "\n"));
-    RunSpec spec;
-    spec.desktop = desktop;
-    spec.ticks = static_cast<int>(model.size()) + 2;
-    expect_intro(run_saver(dir, spec), model, g);
+    RunSetup setup;
+    setup.desktop = desktop;
+    setup.ticks = static_cast<int>(model.size()) + 2;
+    expect_intro(run_saver(dir, setup), model, g);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,11 +188,11 @@ TEST(IntroType, MissingIsWrittenAsMinusOneAndEachRunDrawsItsKind) {
         Generator g(seed_of(start));
         ASSERT_EQ(g.next() % 14, kind);
         const std::vector<Picture> model = intro_pictures(kind, desktop, g);
-        RunSpec spec;
-        spec.desktop = desktop;
-        spec.ticks = static_cast<int>(model.size()) + 2;
-        spec.start = start;
-        expect_intro(run_saver(dir, spec), model, g);
+        RunSetup setup;
+        setup.desktop = desktop;
+        setup.ticks = static_cast<int>(model.size()) + 2;
+        setup.start = start;
+        expect_intro(run_saver(dir, setup), model, g);
         EXPECT_EQ(read_file(dir / "control.ini"), after) << "kind " << kind;
     }
 }
@@ -201,9 +201,9 @@ TEST(IntroType, Minus3WritesNothingAndTheClockComesOnTheFirstTick) {
     TempDir dir;
     const std::string ini = control_ini("introType=-3\n");
     write_file(dir / "control.ini", ini);
-    RunSpec spec;
-    spec.desktop = noise_picture(201, 150, 5);
-    const Screens s = run_saver(dir, spec);
+    RunSetup setup;
+    setup.desktop = noise_picture(201, 150, 5);
+    const Screens s = run_saver(dir, setup);
     ASSERT_EQ(s.result.exit_code, 124) << s.result.err;
     expect_first_clock(s.after[0], Generator(seed_of(kStart)), "the first tick");
     EXPECT_EQ(read_file(dir / "control.ini"), ini);
@@ -218,12 +218,12 @@ TEST(IntroShrink, FramesGrowAroundTheShrunkenPictureUntilTheyMeet) {
     const std::set<std::uint32_t> desktop_colours(desktop.pixels.begin(), desktop.pixels.end());
     TempDir dir;
     write_file(dir / "control.ini", control_ini("introType=11\n"));
-    RunSpec spec;
-    spec.width = W;
-    spec.height = H;
-    spec.desktop = desktop;
-    spec.ticks = 9;
-    const Screens s = run_saver(dir, spec);
+    RunSetup setup;
+    setup.width = W;
+    setup.height = H;
+    setup.desktop = desktop;
+    setup.ticks = 9;
+    const Screens s = run_saver(dir, setup);
     ASSERT_EQ(s.result.exit_code, 124) << s.result.err;
     for (int k = 1; k <= 7; ++k) {
         ASSERT_TRUE(s.after[k - 1]) << "tick " << k;
@@ -270,12 +270,12 @@ TEST_P(IntroSteps, TheFillAndTheClockFollowTheLastStep) {
     const int steps = size.steps[static_cast<std::size_t>(kind)];
     TempDir dir;
     write_file(dir / "control.ini", control_ini("introType=" + std::to_string(kind) + "\n"));
-    RunSpec spec;
-    spec.width = size.width;
-    spec.height = size.height;
-    spec.ticks = steps + 2;
-    spec.shots = {steps + 1, steps + 2};
-    const Screens s = run_saver(dir, spec);
+    RunSetup setup;
+    setup.width = size.width;
+    setup.height = size.height;
+    setup.ticks = steps + 2;
+    setup.shots = {steps + 1, steps + 2};
+    const Screens s = run_saver(dir, setup);
     ASSERT_EQ(s.result.exit_code, 124) << s.result.err;
     ASSERT_TRUE(s.after[steps]);
     EXPECT_TRUE(all_black(*s.after[steps])) << "tick " << steps + 1 << " is not the black fill";
