@@ -5,7 +5,9 @@
 # and intro included; /usr/bin/time) and for the run after its first 2 seconds (/proc),
 # with the X server's own CPU time over that stretch beside it (putting the pictures on
 # the screen is the server's work).
-# Usage: bench/display_cpu.sh [path/to/olvenar] [SECONDS]
+# Usage: [INTRO_TYPE=K] bench/display_cpu.sh [path/to/olvenar] [SECONDS]
+# INTRO_TYPE sets "introType" (say 5 for a push, -3 for the clock alone); unset, each run
+# picks a random intro as the saver does by default.
 set -euo pipefail
 bin=$(realpath "${1:-build/olvenar}")
 seconds=${2:-10}
@@ -21,7 +23,10 @@ Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$wor
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start; see $work/xvfb.log" >&2; exit 1; }
-mkdir -p "$work/config" "$work/run"
+mkdir -p "$work/config/olvenar" "$work/run"
+if [ -n "${INTRO_TYPE:-}" ]; then
+  printf '[Screen Saver.Olvenar]\nintroType=%s\n' "$INTRO_TYPE" >"$work/config/olvenar/control.ini"
+fi
 chmod 700 "$work/run"
 export DISPLAY=":$(head -n1 "$work/display")" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 
