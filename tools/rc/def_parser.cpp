@@ -210,10 +210,10 @@ private:
     // name[=internal-name] [@ordinal] [RESIDENTNAME] [NODATA]
     bool export_entry(std::span<const Word> words)
     {
-        const std::string& spec = words[0].text;
-        const std::string name = spec.substr(0, spec.find('='));
+        const std::string& entry = words[0].text;
+        const std::string name = entry.substr(0, entry.find('='));
         if (words[0].quoted || name.empty() || name.front() == '@')
-            return fail("expected an exported name but found '" + spec + "'");
+            return fail("expected an exported name but found '" + entry + "'");
         if (!export_names_.insert(name).second)
             return fail("'" + name + "' is exported twice");
         for (std::size_t i = 1; i < words.size(); ++i) {
