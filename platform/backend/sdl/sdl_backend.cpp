@@ -64,11 +64,12 @@ void init_video(std::string& error) {
 
 Rect to_rect(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
 
-// The desktop that the screen covers: every monitor on X11, the first one elsewhere (a
-// window there cannot place itself across monitors); a trial window's place otherwise.
+// The desktop that the screen covers: every monitor on X11 (the root window, which SDL may
+// see as one monitor of several), the first one elsewhere (a window there cannot place
+// itself across monitors); a trial window's place otherwise.
 std::optional<Rect> screen_area(const SdlOptions& options, bool x11) {
     const int displays = SDL_GetNumVideoDisplays();
-    Rect area{};
+    Rect area = x11 ? root_window_area() : Rect{};
     for (int i = 0; i < displays && (x11 || i == 0); ++i) {
         SDL_Rect b;
         if (SDL_GetDisplayBounds(i, &b) == 0) area = bounding(area, to_rect(b));

@@ -67,4 +67,12 @@ bool capture_root_window(const Rect& area, Surface& out) {
     return true;
 }
 
+Rect root_window_area() {
+    const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+    if (!display) return {};
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display.get(), DefaultRootWindow(display.get()), &attributes)) return {};
+    return {0, 0, attributes.width, attributes.height};
+}
+
 }  // namespace plat

@@ -11,4 +11,8 @@ namespace plat {
 // False when the X display cannot be opened or read.
 bool capture_root_window(const Rect& area, Surface& out);
 
+// The root window's box: on X11 it spans every monitor, whichever of RandR and Xinerama
+// reports them. Empty when the display cannot be opened.
+Rect root_window_area();
+
 }  // namespace plat
