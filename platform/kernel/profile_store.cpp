@@ -228,9 +228,17 @@ bool ProfileStore::write(std::string_view file, std::string_view section, std::o
     if (profile.bytes() == existing->bytes) return true;
     if (profile.bytes().size() > max_file_size) return false;
 
-    TempFile temp((dir_ / ("." + std::string(file) + ".XXXXXX")).string());
-    if (!temp || !temp.fill(profile.bytes(), existing->mode) || !temp.rename_to(*path)) return false;
-    sync_dir(dir_);
+    // A profile kept elsewhere behind a link (a dotfiles folder, say) is written where it
+    // lives, so the link stays.
+    std::error_code ec;
+    const bool linked = fs::symlink_status(*path, ec).type() == fs::file_type::symlink;  // a missing file is none
+    ec.clear();
+    const fs::path target = linked ? fs::weakly_canonical(*path, ec) : *path;
+    if (ec || target.empty()) return false;
+    const fs::path target_dir = target.parent_path();
+    TempFile temp((target_dir / ("." + target.filename().string() + ".XXXXXX")).string());
+    if (!temp || !temp.fill(profile.bytes(), existing->mode) || !temp.rename_to(target)) return false;
+    sync_dir(target_dir);
     return true;
 }
 

@@ -445,6 +445,18 @@ TEST_F(ProfileStoreTest, ExistingFileKeepsItsRights) {
     EXPECT_EQ(slurp(root_ / "control.ini"), "[s]\nk=2\n");
 }
 
+TEST_F(ProfileStoreTest, ALinkedFileIsWrittenWhereItLives) {
+    fs::create_directories(root_ / "dotfiles");
+    fs::create_directories(root_ / "config");
+    spit(root_ / "dotfiles" / "control.ini", "; mine\n[s]\nk=1\n");
+    fs::create_symlink(root_ / "dotfiles" / "control.ini", root_ / "config" / "control.ini");
+    plat::ProfileStore store(root_ / "config");
+    ASSERT_TRUE(store.write("control.ini", "s", "k", "2"));
+    EXPECT_TRUE(fs::is_symlink(root_ / "config" / "control.ini"));
+    EXPECT_EQ(slurp(root_ / "dotfiles" / "control.ini"), "; mine\n[s]\nk=2\n");
+    EXPECT_EQ(entries(root_ / "dotfiles"), std::vector<std::string>{"control.ini"}) << "no temporary file is left";
+}
+
 TEST_F(ProfileStoreTest, WriteThroughTheStoreKeepsTheFixture) {
     const std::string original = fixture("dosbox31-control.ini");
     spit(root_ / "control.ini", original);
