@@ -8,6 +8,7 @@
 #include "kernel/instance_lock.h"
 #include "kernel/profile_store.h"
 #include "kernel/resources.h"
+#include "startup/size_option.h"
 #include "startup/startup.h"
 
 namespace {
@@ -16,15 +17,6 @@ constexpr unsigned kWindowIconId = 100;  // the program's icon
 // The service is unavailable: scripts tell "no display" from the program's own exit codes.
 constexpr int kNoDisplayExitCode = 69;
 constexpr int kUsageExitCode = 2;
-
-bool parse_size(const char* text, std::pair<int, int>& size) {
-    unsigned long long w = 0, h = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(text, "%llu%c%llu%c", &w, &x, &h, &extra) != 3 || x != 'x') return false;
-    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
-    size = {static_cast<int>(w), static_cast<int>(h)};
-    return true;
-}
 
 plat::WindowIcon window_icon() {
     for (const plat::IconResource& icon : plat::ProgramResources.icons)
@@ -45,12 +37,12 @@ int main(int argc, char** argv) {
     plat::SdlOptions options;
     options.icon = window_icon();
     if (const char* windowed = std::getenv("OLVENAR_WINDOWED"); windowed && *windowed) {
-        std::pair<int, int> size;
-        if (!parse_size(windowed, size)) {
+        const auto size = plat::parse_size(windowed, 16384);
+        if (!size) {
             std::fprintf(stderr, "olvenar: OLVENAR_WINDOWED wants WxH, such as 800x600, not '%s'\n", windowed);
             return kUsageExitCode;
         }
-        options.trial_size = size;
+        options.trial_size = *size;
     }
 
     std::string why;

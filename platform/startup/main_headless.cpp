@@ -8,11 +8,13 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "backend/headless/headless_backend.h"
 #include "backend/headless/png_io.h"
 #include "kernel/instance_lock.h"
 #include "kernel/profile_store.h"
+#include "startup/size_option.h"
 #include "startup/startup.h"
 
 namespace {
@@ -34,16 +36,6 @@ bool parse_ms(std::string_view s, std::uint64_t& out) {
         if (c < '0' || c > '9') return false;
         out = out * 10 + static_cast<unsigned>(c - '0');
     }
-    return true;
-}
-
-bool parse_size(const std::string& s, int& w, int& h) {
-    unsigned long long a = 0, b = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(s.c_str(), "%llu%c%llu%c", &a, &x, &b, &extra) != 3 || x != 'x') return false;
-    if (a < 1 || b < 1 || a > 8192 || b > 8192) return false;
-    w = static_cast<int>(a);
-    h = static_cast<int>(b);
     return true;
 }
 
@@ -87,8 +79,9 @@ int main(int argc, char** argv) {
         if (i + 1 >= argc) return bad("option " + arg + " needs a value");
         const std::string value = argv[++i];
         if (arg == "--screen") {
-            if (!parse_size(value, options.width, options.height))
-                return bad("--screen wants WxH with sides from 1 to 8192, not '" + value + "'");
+            const auto size = plat::parse_size(value, 8192);
+            if (!size) return bad("--screen wants WxH with sides from 1 to 8192, not '" + value + "'");
+            std::tie(options.width, options.height) = *size;
         } else if (arg == "--start") {
             if (!parse_start(value, options.start_seconds))
                 return bad("--start wants YYYY-MM-DDTHH:MM:SS, not '" + value + "'");
