@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libx11-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-liberation
   googletest libgtest-dev libbenchmark-dev libpixman-1-dev
   xvfb xdotool
+  dpkg-dev file lintian
 )
 
 missing=()
