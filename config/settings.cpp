@@ -16,8 +16,8 @@ char OldPasswordWrongText[255];
 
 const char SaverTitle[40] = "OLVENAR: DAD 4";
 const char CollectionSection[] = "Screen Saver.Olvenar";
-char HelpFileName[14];
-char NoHelpText[256];
+char HelpFileName[14] = "olvenar.hlp";
+char NoHelpText[256] = "Die Hilfe kann nicht angezeigt werden: Die Hilfedatei olvenar.hlp fehlt oder ist besch\xE4" "digt.";
 
 void LoadSaverTexts(void)
 {

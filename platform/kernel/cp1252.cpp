@@ -23,12 +23,17 @@ std::optional<unsigned char> unicode_to_cp1252(char32_t c) {
     return std::nullopt;
 }
 
-std::string utf8_to_cp1252(std::string_view s) {
+namespace {
+
+// Decodes UTF-8 into Windows-1252. Strict: nothing for a broken sequence or a character the
+// code page lacks; else both are dropped.
+std::optional<std::string> decode_utf8(std::string_view s, bool strict) {
     std::string out;
     for (std::size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
         int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
         if (len == 0 || i + len > s.size()) {
+            if (strict) return std::nullopt;
             ++i;  // a broken sequence
             continue;
         }
@@ -40,11 +45,21 @@ std::string utf8_to_cp1252(std::string_view s) {
             c = (c << 6) | (cont & 0x3F);
         }
         i += ok ? len : 1;
+        if (!ok && strict) return std::nullopt;
         if (!ok) continue;
-        if (auto byte = unicode_to_cp1252(c)) out += static_cast<char>(*byte);
+        if (auto byte = unicode_to_cp1252(c))
+            out += static_cast<char>(*byte);
+        else if (strict)
+            return std::nullopt;
     }
     return out;
 }
+
+}  // namespace
+
+std::string utf8_to_cp1252(std::string_view s) { return *decode_utf8(s, false); }
+
+std::optional<std::string> utf8_to_cp1252_exact(std::string_view s) { return decode_utf8(s, true); }
 
 std::string cp1252_to_utf8(std::string_view text) {
     std::string out;

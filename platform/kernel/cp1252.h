@@ -14,6 +14,8 @@ char32_t cp1252_to_unicode(unsigned char byte);
 std::optional<unsigned char> unicode_to_cp1252(char32_t c);
 // UTF-8 text in Windows-1252; characters the code page lacks are dropped.
 std::string utf8_to_cp1252(std::string_view utf8);
+// The same, but nothing at all when the text is not clean UTF-8 or holds such a character.
+std::optional<std::string> utf8_to_cp1252_exact(std::string_view utf8);
 std::string cp1252_to_utf8(std::string_view text);
 
 }  // namespace plat
