@@ -1,0 +1,54 @@
+// Every size of the desktop's look, in screen pixels: the controls and the non-client
+// painting read them from here, so that a frame and what it frames always agree.
+#pragma once
+
+namespace plat::look::metrics {
+
+// A plain one-pixel border (WS_BORDER, edit boxes, static frames).
+inline constexpr int kBorder = 1;
+
+// The modal frame: a black line, a band in the caption's colour, a black line.
+inline constexpr int kModalFrameBand = 3;
+inline constexpr int kModalFrame = kBorder + kModalFrameBand + kBorder;
+
+// The caption bar, without the black line below it that parts it from the client area.
+inline constexpr int kCaptionHeight = 18;
+// The system-menu box is square, the caption's height, with a black line at its right.
+inline constexpr int kSystemMenuBox = kCaptionHeight;
+// The bar drawn inside the system-menu box.
+inline constexpr int kSystemMenuBarWidth = 11;
+inline constexpr int kSystemMenuBarHeight = 3;
+
+// Push buttons: a black border (two pixels for the default button), a white highlight at the
+// top and left, a grey shadow at the bottom and right; pressed, the label moves down and right.
+inline constexpr int kButtonBorder = 1;
+inline constexpr int kDefaultButtonBorder = 2;
+inline constexpr int kButtonHighlightWidth = 1;
+inline constexpr int kButtonShadowWidth = 2;
+inline constexpr int kButtonPressShift = 1;
+
+// The check box's square, and the gap between it and its label.
+inline constexpr int kCheckBox = 13;
+inline constexpr int kCheckBoxGap = 4;
+
+// Group boxes: where the label starts on the top line, and the face left clear around it.
+inline constexpr int kGroupLabelIndent = 8;
+inline constexpr int kGroupLabelPad = 2;
+
+// The dotted focus rectangle lies this far outside the label it marks.
+inline constexpr int kFocusMargin = 1;
+
+// The text inside a single-line edit starts this far from its border.
+inline constexpr int kEditMargin = 2;
+// The caret's width.
+inline constexpr int kCaretWidth = 1;
+
+// Scroll bars: the width of a vertical one (and the height of a horizontal one), which is
+// also the side of its square arrow buttons; the smallest thumb.
+inline constexpr int kScrollBar = 17;
+inline constexpr int kScrollThumbMin = 8;
+
+// An icon's side.
+inline constexpr int kIcon = 32;
+
+}  // namespace plat::look::metrics
