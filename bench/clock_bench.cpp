@@ -23,7 +23,7 @@ void BM_FillRectFullScreen(benchmark::State& state) {
     for (auto _ : state) {
         FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         benchmark::ClobberMemory();
-        s.platform().screen.take_dirty();
+        s.platform().gdi.screen.take_dirty();
     }
     ReleaseDC(s.window(), dc);
     state.SetBytesProcessed(state.iterations() * 1920LL * 1080 * 4);
@@ -55,7 +55,7 @@ void BM_DrawTextFiveCachedGlyphs(benchmark::State& state) {
         RECT box{x, 300, static_cast<short>(x + 140), 360};
         DrawText(dc, "12:34", 5, &box, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
         x = static_cast<short>((x + 97) % 1700);
-        s.platform().screen.take_dirty();
+        s.platform().gdi.screen.take_dirty();
     }
     ReleaseDC(s.window(), dc);
     DeleteObject(font);
@@ -68,7 +68,7 @@ void BM_ClockTickAddingACopy(benchmark::State& state) {
     DrawClockTick(s.window());  // the first tick clears the screen and measures the text
     for (auto _ : state) {
         DrawClockTick(s.window());
-        s.platform().screen.take_dirty();
+        s.platform().gdi.screen.take_dirty();
     }
 }
 BENCHMARK(BM_ClockTickAddingACopy);

@@ -44,18 +44,18 @@ class SaverScreen {
 public:
     explicit SaverScreen(const benchmark::State& state)
         : backend_(screen_options(state)), platform_(backend_, std::filesystem::temp_directory_path(), {}) {
-        fill_noise(platform_.screen.pixels());
+        fill_noise(platform_.gdi.screen.pixels());
         WNDCLASS wc{};
         wc.lpfnWndProc = DefWindowProc;
-        wc.hInstance = platform_.instance;
+        wc.hInstance = platform_.kernel.modules.instance_of(plat::ProgramResources);
         wc.lpszClassName = "IntroBench";
         RegisterClass(&wc);
         window_ = CreateWindowEx(WS_EX_TOPMOST, "IntroBench", "", WS_POPUP | WS_VISIBLE, 0, 0, width_of(state),
-                                 height_of(state), 0, 0, platform_.instance, nullptr);
+                                 height_of(state), 0, 0, platform_.kernel.modules.instance_of(plat::ProgramResources), nullptr);
     }
     HWND window() const { return window_; }
     // Nothing presents here, so the list of what changed is dropped after every step.
-    void presented() { benchmark::DoNotOptimize(platform_.screen.take_dirty()); }
+    void presented() { benchmark::DoNotOptimize(platform_.gdi.screen.take_dirty()); }
 
 private:
     plat::HeadlessBackend backend_;

@@ -19,6 +19,7 @@ using ATOM = WORD;
 using COLORREF = DWORD;
 using LPSTR = char*;
 using LPCSTR = const char*;
+using SHORT = std::int16_t;
 
 // Handles are small numbers checked by the platform on every call.
 using HANDLE = std::uint32_t;
@@ -58,6 +59,35 @@ struct MSG {
     LPARAM lParam;
     DWORD time;
     POINT pt;
+};
+
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;  // the background still needs erasing: WM_ERASEBKGND left it
+    RECT rcPaint; // what needs painting, client coordinates
+};
+
+struct TEXTMETRIC {
+    std::int16_t tmHeight;
+    std::int16_t tmAscent;
+    std::int16_t tmDescent;
+    std::int16_t tmInternalLeading;
+    std::int16_t tmExternalLeading;
+    std::int16_t tmAveCharWidth;
+    std::int16_t tmMaxCharWidth;
+    std::int16_t tmWeight;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+    std::int16_t tmOverhang;
+    std::int16_t tmDigitizedAspectX;
+    std::int16_t tmDigitizedAspectY;
 };
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
@@ -128,8 +158,15 @@ constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_GETMINMAXINFO = 0x0024;
+constexpr UINT WM_SETFONT = 0x0030;
+constexpr UINT WM_GETFONT = 0x0031;
+constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
+constexpr UINT WM_NCPAINT = 0x0085;
 constexpr UINT WM_NCACTIVATE = 0x0086;
+constexpr UINT WM_GETDLGCODE = 0x0087;
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
@@ -152,10 +189,24 @@ constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_USER = 0x0400;
 
+constexpr WPARAM SC_SIZE = 0xF000;
+constexpr WPARAM SC_MOVE = 0xF010;
+constexpr WPARAM SC_MINIMIZE = 0xF020;
+constexpr WPARAM SC_MAXIMIZE = 0xF030;
+constexpr WPARAM SC_NEXTWINDOW = 0xF040;
+constexpr WPARAM SC_PREVWINDOW = 0xF050;
 constexpr WPARAM SC_CLOSE = 0xF060;
+constexpr WPARAM SC_KEYMENU = 0xF100;
+constexpr WPARAM SC_RESTORE = 0xF120;
+constexpr WPARAM SC_TASKLIST = 0xF130;
 constexpr WPARAM SC_SCREENSAVE = 0xF140;
+constexpr WPARAM SC_HOTKEY = 0xF150;
 
+constexpr int HTNOWHERE = 0;
 constexpr int HTCLIENT = 1;
+constexpr int HTCAPTION = 2;
+constexpr int HTSYSMENU = 3;
+constexpr int HTBORDER = 18;
 
 // Activation states in WM_ACTIVATE's wParam.
 constexpr WPARAM WA_INACTIVE = 0;
@@ -163,6 +214,9 @@ constexpr WPARAM WA_ACTIVE = 1;
 constexpr WPARAM WA_CLICKACTIVE = 2;
 
 // ---- virtual keys --------------------------------------------------------
+constexpr WPARAM VK_LBUTTON = 0x01;
+constexpr WPARAM VK_RBUTTON = 0x02;
+constexpr WPARAM VK_MBUTTON = 0x04;
 constexpr WPARAM VK_BACK = 0x08;
 constexpr WPARAM VK_TAB = 0x09;
 constexpr WPARAM VK_RETURN = 0x0D;
@@ -179,6 +233,10 @@ constexpr WPARAM VK_RIGHT = 0x27;
 constexpr WPARAM VK_DOWN = 0x28;
 constexpr WPARAM VK_DELETE = 0x2E;
 constexpr WPARAM VK_F1 = 0x70;
+constexpr WPARAM VK_F4 = 0x73;
+constexpr WPARAM VK_F13 = 0x7C;
+// Keys without a code of their own (media keys, the logo keys, ...) all come with this one.
+constexpr WPARAM VK_UNMAPPED = 0xFF;
 
 // ---- window classes and styles -------------------------------------------
 constexpr UINT CS_VREDRAW = 0x0001;
@@ -201,16 +259,24 @@ constexpr DWORD DS_MODALFRAME = 0x00000080;
 
 constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;
+constexpr int GWW_HINSTANCE = -6;
 constexpr int GWW_HWNDPARENT = -8;
 constexpr int GWW_ID = -12;
 
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWNA = 8;
 constexpr int SW_SHOW = 5;
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 constexpr int SM_PENWINDOWS = 41;
+
+// ---- system icons --------------------------------------------------------
+inline const LPCSTR IDI_HAND = MAKEINTRESOURCE(0x7F01);
+inline const LPCSTR IDI_QUESTION = MAKEINTRESOURCE(0x7F02);
+inline const LPCSTR IDI_EXCLAMATION = MAKEINTRESOURCE(0x7F03);
+inline const LPCSTR IDI_ASTERISK = MAKEINTRESOURCE(0x7F04);
 
 // ---- drawing -------------------------------------------------------------
 constexpr int WHITE_BRUSH = 0;
@@ -291,6 +357,26 @@ BOOL IsWindow(HWND window);
 HWND GetActiveWindow();
 HWND SetFocus(HWND window);
 HWND GetFocus();
+HWND GetParent(HWND window);
+// The state of a key as the queue has taken the keyboard's input: negative while it is down.
+SHORT GetKeyState(int virtualKey);
+
+BOOL ShowWindow(HWND window, int command);
+BOOL EnableWindow(HWND window, BOOL enable);
+BOOL IsWindowEnabled(HWND window);
+BOOL IsWindowVisible(HWND window);
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+void GetWindowRect(HWND window, RECT* rect);
+void SetWindowText(HWND window, LPCSTR text);
+int GetWindowText(HWND window, LPSTR buffer, int size);
+int GetWindowTextLength(HWND window);
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+void EndPaint(HWND window, const PAINTSTRUCT* paint);
+void InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+void ValidateRect(HWND window, const RECT* rect);
+void UpdateWindow(HWND window);
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 
 BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last);
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -333,6 +419,7 @@ int SetBkMode(HDC dc, int mode);
 COLORREF SetTextColor(HDC dc, COLORREF color);
 COLORREF SetBkColor(HDC dc, COLORREF color);
 int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT format);
+BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 
 // ---- the C run-time: the platform's own generator and clock ---------------
 namespace crt {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <span>
 
-#include "gdi/geometry.h"
-#include "gdi/surface.h"
+#include "geometry/geometry.h"
+#include "geometry/surface.h"
 
 namespace plat {
 

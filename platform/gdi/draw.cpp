@@ -12,11 +12,11 @@ plat::Rect screen_box(const plat::DeviceContext& d, int l, int t, int r, int b) 
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     plat::DeviceContext* d = plat::find_dc(dc);
-    const plat::GdiObject* o = plat::state().objects.get(brush);
+    const plat::GdiObject* o = plat::gdi().objects.get(brush);
     const plat::Brush* b = o ? std::get_if<plat::Brush>(&o->value) : nullptr;
     if (!d || !rect || !b) return 0;
     if (b->style == BS_SOLID)
-        plat::raster::fill(plat::state().screen, d->clip, screen_box(*d, rect->left, rect->top, rect->right, rect->bottom),
+        plat::raster::fill(plat::gdi().screen, d->clip, screen_box(*d, rect->left, rect->top, rect->right, rect->bottom),
                            plat::to_pixel(b->color));
     return 1;
 }
@@ -25,7 +25,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     plat::DeviceContext* d = plat::find_dc(dc);
     if (!d) return FALSE;
     if (right <= left || bottom <= top) return TRUE;
-    plat::Surface& s = plat::state().screen;
+    plat::Surface& s = plat::gdi().screen;
     const plat::Pen& pen = plat::dc_pen(*d);
     const plat::Brush& brush = plat::dc_brush(*d);
     const plat::Rect box = screen_box(*d, left, top, right, bottom);
@@ -58,7 +58,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
     }
     const plat::Brush& brush = plat::dc_brush(*d);
     const std::uint32_t pattern = brush.style == BS_SOLID ? plat::to_pixel(brush.color) : 0;
-    plat::raster::blit(plat::state().screen, d->clip, x + d->client.left, y + d->client.top, width, height,
+    plat::raster::blit(plat::gdi().screen, d->clip, x + d->client.left, y + d->client.top, width, height,
                        sx + src->client.left, sy + src->client.top, op, pattern);
     return TRUE;
 }
@@ -67,7 +67,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
     plat::DeviceContext* d = plat::find_dc(dest);
     plat::DeviceContext* src = plat::find_dc(source);
     if (!d || !src || rop != SRCCOPY) return FALSE;
-    plat::raster::stretch(plat::state().screen, d->clip, x + d->client.left, y + d->client.top, width, height,
+    plat::raster::stretch(plat::gdi().screen, d->clip, x + d->client.left, y + d->client.top, width, height,
                           sx + src->client.left, sy + src->client.top, sw, sh);
     return TRUE;
 }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "gdi/geometry.h"
-#include "gdi/surface.h"
+#include "geometry/geometry.h"
+#include "geometry/surface.h"
 
 namespace plat::fontdetail {
 

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "gdi/font.h"
-#include "gdi/geometry.h"
+#include "geometry/geometry.h"
 #include "win.h"
 
 namespace plat {

@@ -9,7 +9,7 @@ namespace {
 constexpr int kStockCount = 17;
 constexpr int kDefaultFontHeight = 16;  // the system font's cell height
 
-HGDIOBJ add(Platform& p, GdiObject o) { return p.objects.insert(std::move(o)); }
+HGDIOBJ add(GdiState& p, GdiObject o) { return p.objects.insert(std::move(o)); }
 
 FontRequest request_for(const LOGFONT& lf) {
     FontRequest r;
@@ -23,7 +23,7 @@ FontRequest request_for(const LOGFONT& lf) {
     return r;
 }
 
-HFONT make_font(Platform& p, const LOGFONT& lf, bool stock) {
+HFONT make_font(GdiState& p, const LOGFONT& lf, bool stock) {
     FontObject f;
     f.logfont = lf;
     f.logfont.lfFaceName[LF_FACESIZE - 1] = '\0';
@@ -34,7 +34,7 @@ HFONT make_font(Platform& p, const LOGFONT& lf, bool stock) {
 
 }  // namespace
 
-void create_stock_objects(Platform& p) {
+void create_stock_objects(GdiState& p) {
     p.stock.assign(kStockCount, 0);
     const COLORREF greys[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128), RGB(64, 64, 64),
                               RGB(0, 0, 0)};
@@ -51,24 +51,24 @@ void create_stock_objects(Platform& p) {
     for (int i = 10; i < kStockCount; ++i) p.stock[i] = font;
 }
 
-DeviceContext* find_dc(HDC dc) { return state().dcs.get(dc); }
+DeviceContext* find_dc(HDC dc) { return gdi().dcs.get(dc); }
 
 const Pen& dc_pen(const DeviceContext& dc) {
     static constexpr Pen kBlack{};
-    const GdiObject* o = state().objects.get(dc.pen);
+    const GdiObject* o = gdi().objects.get(dc.pen);
     const Pen* pen = o ? std::get_if<Pen>(&o->value) : nullptr;
     return pen ? *pen : kBlack;
 }
 
 const Brush& dc_brush(const DeviceContext& dc) {
     static constexpr Brush kWhite{BS_SOLID, RGB(255, 255, 255)};
-    const GdiObject* o = state().objects.get(dc.brush);
+    const GdiObject* o = gdi().objects.get(dc.brush);
     const Brush* brush = o ? std::get_if<Brush>(&o->value) : nullptr;
     return brush ? *brush : kWhite;
 }
 
 const Font* dc_font(const DeviceContext& dc) {
-    Platform& p = state();
+    GdiState& p = gdi();
     for (HGDIOBJ h : {dc.font, p.stock[SYSTEM_FONT]}) {
         const GdiObject* o = p.objects.get(h);
         const FontObject* f = o ? std::get_if<FontObject>(&o->value) : nullptr;
@@ -79,34 +79,32 @@ const Font* dc_font(const DeviceContext& dc) {
 
 }  // namespace plat
 
-using plat::state;
-
 HGDIOBJ GetStockObject(int index) {
-    const plat::Platform& p = state();
+    const plat::GdiState& p = plat::gdi();
     return index >= 0 && index < static_cast<int>(p.stock.size()) ? p.stock[index] : 0;
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {
-    return plat::add(state(), {plat::Pen{style, width < 1 ? 1 : width, color & 0xFFFFFF}, false});
+    return plat::add(plat::gdi(), {plat::Pen{style, width < 1 ? 1 : width, color & 0xFFFFFF}, false});
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
-    return plat::add(state(), {plat::Brush{BS_SOLID, color & 0xFFFFFF}, false});
+    return plat::add(plat::gdi(), {plat::Brush{BS_SOLID, color & 0xFFFFFF}, false});
 }
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
     if (!brush || (brush->lbStyle != BS_SOLID && brush->lbStyle != BS_HOLLOW)) return 0;
-    return plat::add(state(), {plat::Brush{brush->lbStyle, brush->lbColor & 0xFFFFFF}, false});
+    return plat::add(plat::gdi(), {plat::Brush{brush->lbStyle, brush->lbColor & 0xFFFFFF}, false});
 }
 
 HFONT CreateFontIndirect(const LOGFONT* font) {
-    plat::Platform& p = state();
-    if (p.fails("CreateFontIndirect") || !font) return 0;
+    if (plat::kernel().fails(plat::Failable::CreateFontIndirect) || !font) return 0;
+    plat::GdiState& p = plat::gdi();
     return plat::make_font(p, *font, false);
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-    plat::Platform& p = state();
+    plat::GdiState& p = plat::gdi();
     const plat::GdiObject* o = p.objects.get(object);
     if (!o) return FALSE;
     if (!o->stock) p.objects.erase(object);
@@ -115,7 +113,7 @@ BOOL DeleteObject(HGDIOBJ object) {
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     plat::DeviceContext* d = plat::find_dc(dc);
-    const plat::GdiObject* o = state().objects.get(object);
+    const plat::GdiObject* o = plat::gdi().objects.get(object);
     if (!d || !o) return 0;
     HGDIOBJ* slot = std::holds_alternative<plat::Pen>(o->value)     ? &d->pen
                     : std::holds_alternative<plat::Brush>(o->value) ? &d->brush

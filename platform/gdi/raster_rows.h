@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cwchar>
 
-#include "gdi/geometry.h"
-#include "gdi/surface.h"
+#include "geometry/geometry.h"
+#include "geometry/surface.h"
 
 namespace plat::raster::detail {
 

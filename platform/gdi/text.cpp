@@ -30,8 +30,31 @@ int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
     if (!(format & DT_NOCLIP)) clip.intersect_with(box);
     const int sx = x + d->client.left;
     const int sy = y + d->client.top;
-    plat::Surface& s = plat::state().screen;
+    plat::Surface& s = plat::gdi().screen;
     if (d->bk_mode == OPAQUE) plat::raster::fill(s, clip, {sx, sy, sx + width, sy + height}, plat::to_pixel(d->bk_color));
     font->draw(s, clip, sx, sy, line, plat::to_pixel(d->text_color));
     return height;
+}
+
+BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics) {
+    const plat::DeviceContext* d = plat::find_dc(dc);
+    const plat::Font* font = d ? plat::dc_font(*d) : nullptr;
+    if (!font || !metrics) return FALSE;
+    // The average width is that of the alphabet's letters, as dialog layouts measure it.
+    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const int letters = font->text_width(kAlphabet);
+    *metrics = {};
+    metrics->tmHeight = static_cast<std::int16_t>(font->height());
+    metrics->tmAscent = static_cast<std::int16_t>(font->ascent());
+    metrics->tmDescent = static_cast<std::int16_t>(font->height() - font->ascent());
+    metrics->tmAveCharWidth = static_cast<std::int16_t>((letters + 26) / 52);
+    metrics->tmMaxCharWidth = static_cast<std::int16_t>(font->text_width("W"));
+    metrics->tmWeight = FW_NORMAL;
+    metrics->tmFirstChar = 0x20;
+    metrics->tmLastChar = 0xFF;
+    metrics->tmDefaultChar = 0x80;
+    metrics->tmBreakChar = 0x20;
+    metrics->tmDigitizedAspectX = 96;
+    metrics->tmDigitizedAspectY = 96;
+    return TRUE;
 }

@@ -6,10 +6,10 @@
 
 namespace crt {
 
-void srand(unsigned seed) { plat::state().rand_state = seed; }
+void srand(unsigned seed) { plat::state().kernel.rand_state = seed; }
 
 int rand() {
-    std::uint32_t& s = plat::state().rand_state;
+    std::uint32_t& s = plat::state().kernel.rand_state;
     s = s * 214013u + 2531011u;
     return static_cast<int>((s >> 16) & 0x7FFF);
 }
@@ -25,7 +25,7 @@ tm* localtime(const time_t* when) {
     const std::time_t t = static_cast<std::time_t>(*when);
     std::tm host{};
     if (!localtime_r(&t, &host)) return nullptr;
-    tm& out = plat::state().local_time;
+    tm& out = plat::state().kernel.local_time;
     out = {host.tm_sec, host.tm_min, host.tm_hour, host.tm_mday, host.tm_mon,
            host.tm_year, host.tm_wday, host.tm_yday, host.tm_isdst};
     return &out;

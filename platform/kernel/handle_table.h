@@ -1,10 +1,12 @@
 // Handles: small numbers naming objects of one kind, checked on every use. A handle carries
-// its kind and a generation, so a stale or foreign handle finds nothing.
+// its kind and a generation, so a stale or foreign handle finds nothing. Objects keep their
+// address while they live (the slots are a deque, which never moves what it holds), so a
+// pointer taken before a window procedure runs still names the same object if it survived.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <vector>
+#include <deque>
 
 namespace plat {
 
@@ -70,7 +72,7 @@ private:
     }
 
     std::uint32_t kind_;
-    std::vector<Slot> slots_;
+    std::deque<Slot> slots_;
 };
 
 }  // namespace plat

@@ -4,7 +4,7 @@
 
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance) {
     plat::Platform& p = plat::state();
-    if (p.fails("MakeProcInstance") || !proc || instance != p.instance) return nullptr;
+    if (p.fails(plat::Failable::MakeProcInstance) || !proc || !p.kernel.modules.find(instance)) return nullptr;
     return proc;
 }
 
@@ -15,8 +15,8 @@ FARPROC GetProcAddress(HMODULE, LPCSTR) { return nullptr; }
 int GetSystemMetrics(int index) {
     plat::Platform& p = plat::state();
     switch (index) {
-    case SM_CXSCREEN: return p.screen.width();
-    case SM_CYSCREEN: return p.screen.height();
+    case SM_CXSCREEN: return p.gdi.screen.width();
+    case SM_CYSCREEN: return p.gdi.screen.height();
     default: return 0;
     }
 }

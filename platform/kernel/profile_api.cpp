@@ -19,21 +19,21 @@ int copy_out(std::string_view text, LPSTR buffer, int size) {
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
     if (!section || !key || !file) return static_cast<UINT>(defaultValue);
-    const auto value = plat::state().profiles.get(file, section, key);
+    const auto value = plat::state().kernel.profiles.get(file, section, key);
     if (!value) return static_cast<UINT>(defaultValue);
     // Callers read the result as 16 bits, signed or unsigned as their field is.
     return static_cast<UINT>(static_cast<int>(plat::parse_profile_int(*value)));
 }
 
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, int size, LPCSTR file) {
-    const auto value = (section && key && file) ? plat::state().profiles.get(file, section, key) : std::nullopt;
+    const auto value = (section && key && file) ? plat::state().kernel.profiles.get(file, section, key) : std::nullopt;
     return copy_out(value ? std::string_view(*value) : text_of(defaultText), buffer, size);
 }
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file) {
     plat::Platform& p = plat::state();
-    if (p.fails("WritePrivateProfileString") || !section || !file) return FALSE;
+    if (p.fails(plat::Failable::WritePrivateProfileString) || !section || !file) return FALSE;
     const std::optional<std::string_view> k = key ? std::optional<std::string_view>(key) : std::nullopt;
     const std::optional<std::string_view> v = text ? std::optional<std::string_view>(text) : std::nullopt;
-    return p.profiles.write(file, section, k, v) ? TRUE : FALSE;
+    return p.kernel.profiles.write(file, section, k, v) ? TRUE : FALSE;
 }

@@ -18,8 +18,8 @@ constexpr unsigned kWindowIconId = 100;  // the program's icon
 constexpr int kNoDisplayExitCode = 69;
 constexpr int kUsageExitCode = 2;
 
-plat::WindowIcon window_icon() {
-    for (const plat::IconResource& icon : plat::ProgramResources.icons)
+plat::WindowIcon window_icon(const plat::ResourceTable& program) {
+    for (const plat::IconResource& icon : program.icons)
         if (icon.id == kWindowIconId) return {icon.width, icon.height, icon.pixels};
     return {};
 }
@@ -35,7 +35,7 @@ const char* display_name() {
 
 int main(int argc, char** argv) {
     plat::SdlOptions options;
-    options.icon = window_icon();
+    options.icon = window_icon(plat::ProgramResources);
     if (const char* windowed = std::getenv("OLVENAR_WINDOWED"); windowed && *windowed) {
         const auto size = plat::parse_size(windowed, 16384);
         if (!size) {
@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     }
 
     plat::StartOptions start;
+    start.program = {SaverEntry, &plat::ProgramResources};
     for (int i = 1; i < argc; ++i) {
         if (i > 1) start.command_line += ' ';
         start.command_line += argv[i];

@@ -14,6 +14,7 @@
 #include "backend/headless/png_io.h"
 #include "kernel/instance_lock.h"
 #include "kernel/profile_store.h"
+#include "kernel/resources.h"
 #include "startup/size_option.h"
 #include "startup/startup.h"
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     plat::HeadlessOptions options;
     options.start_seconds = std::time(nullptr);
     plat::StartOptions start;
+    start.program = {SaverEntry, &plat::ProgramResources};
     bool profile_given = false;
     int i = 1;
     for (; i < argc; ++i) {
@@ -118,12 +120,13 @@ int main(int argc, char** argv) {
             if (!parse_ms(value, ms)) return bad("--stop-after wants milliseconds, not '" + value + "'");
             options.stop_after = ms;
         } else if (arg == "--fail") {
-            if (!plat::failable_calls().count(value)) {
+            const auto call = plat::failable_named(value);
+            if (!call) {
                 std::string known;
-                for (const std::string& c : plat::failable_calls()) known += " " + c;
+                for (std::string_view c : plat::kFailableNames) known += " " + std::string(c);
                 return bad("--fail knows no call '" + value + "'; it knows" + known);
             }
-            start.failing.insert(value);
+            start.failing.set(static_cast<std::size_t>(*call));
         } else {
             return bad("unknown option " + arg + "\n" + kUsage);
         }

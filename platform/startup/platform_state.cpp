@@ -7,24 +7,21 @@ namespace {
 Platform* current = nullptr;
 }
 
-Platform::Platform(Backend& b, std::filesystem::path profile_dir, std::set<std::string> failing_calls)
-    : backend(b),
-      screen(b.screen_width(), b.screen_height()),
-      desktop(b.screen_width(), b.screen_height()),
-      profiles(std::move(profile_dir)),
-      failing(std::move(failing_calls)),
-      fonts(FontLibrary::create()) {
+Platform::Platform(Backend& b, std::filesystem::path profile_dir, FailSet failing_calls)
+    : backend(b), kernel(std::move(profile_dir), failing_calls), gdi(b.screen_width(), b.screen_height()) {
     current = this;
-    instance = (static_cast<std::uint32_t>(HandleKind::Instance) << 28) | 1;
-    backend.capture_desktop(desktop);
-    std::copy(desktop.pixels().begin(), desktop.pixels().end(), screen.pixels().begin());
-    screen.mark_dirty(screen.bounds());
-    backend.pointer(pointer_x, pointer_y);
-    create_stock_objects(*this);
+    gdi.fonts = FontLibrary::create();
+    backend.capture_desktop(gdi.desktop);
+    std::copy(gdi.desktop.pixels().begin(), gdi.desktop.pixels().end(), gdi.screen.pixels().begin());
+    gdi.screen.mark_dirty(gdi.screen.bounds());
+    backend.pointer(queue.pointer_x, queue.pointer_y);
+    create_stock_objects(gdi);
 }
 
 Platform::~Platform() { current = nullptr; }
 
 Platform& state() { return *current; }
+GdiState& gdi() { return current->gdi; }
+KernelState& kernel() { return current->kernel; }
 
 }  // namespace plat

@@ -2,22 +2,30 @@
 #pragma once
 
 #include <filesystem>
-#include <set>
 #include <string>
 
 #include "backend/backend.h"
+#include "kernel/failable.h"
+#include "kernel/resources.h"
+#include "win.h"
 
 namespace plat {
 
+using ProgramEntry = int (*)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+
+// The program to run: its entry and the module its instance names.
+struct ProgramModule {
+    ProgramEntry entry = nullptr;
+    const ResourceTable* resources = nullptr;
+};
+
 struct StartOptions {
+    ProgramModule program;
     std::string command_line;         // the program's arguments joined by single blanks
     std::filesystem::path profile_dir;  // where control.ini lives
     std::filesystem::path instance_lock;  // held by every running instance
-    std::set<std::string> failing;      // platform calls made to fail, for tests
+    FailSet failing;                    // platform calls made to fail, for tests
 };
-
-// The platform calls that can be made to fail.
-const std::set<std::string>& failable_calls();
 
 // Runs the program to its end and returns its exit code.
 int run_program(Backend& backend, const StartOptions& options);

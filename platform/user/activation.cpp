@@ -4,26 +4,37 @@
 
 namespace plat {
 
-void activate(HWND handle) {
+void activate(HWND handle, Activation how) {
     Platform& p = state();
     Window* w = find_window(handle);
-    if (!w || w->child() || p.active == handle) return;
-    if (const HWND old = p.active; find_window(old)) {
-        if (SendMessage(old, WM_NCACTIVATE, FALSE, 0) == 0) return;
+    if (!w || w->child() || p.wm.active == handle) return;
+    if (const HWND old = p.wm.active; find_window(old)) {
+        if (SendMessage(old, WM_NCACTIVATE, FALSE, 0) == 0 && how == Activation::Asked) return;
         SendMessage(old, WM_ACTIVATE, WA_INACTIVE, static_cast<LPARAM>(handle));
     }
     if (!find_window(handle)) return;
-    p.active = handle;
+    p.wm.active = handle;
     SendMessage(handle, WM_NCACTIVATE, TRUE, 0);
     SendMessage(handle, WM_ACTIVATE, WA_ACTIVE, 0);
-    if (p.active == handle && top_level_of(p.focus) != handle) SetFocus(handle);
+    if (p.wm.active == handle && top_level_of(p.wm.focus) != handle) SetFocus(handle);
+}
+
+HWND enabled_popup_of(HWND top) {
+    HWND found = 0;
+    state().wm.windows.for_each([&](HWND h, Window& w) {
+        if (w.owner == top && !w.child() && w.visible()) found = h;
+    });
+    if (!found) return 0;
+    const Window* w = find_window(found);
+    if (w->enabled()) return found;
+    return enabled_popup_of(found);
 }
 
 void set_app_active(bool active) {
     Platform& p = state();
-    if (p.app_active == active) return;
-    p.app_active = active;
-    const HWND a = p.active;
+    if (p.wm.app_active == active) return;
+    p.wm.app_active = active;
+    const HWND a = p.wm.active;
     if (!find_window(a)) return;
     if (!active) {
         // Another program took over: the desktop does not ask whether it may.
@@ -39,21 +50,21 @@ void set_app_active(bool active) {
 
 }  // namespace plat
 
-HWND GetActiveWindow() { return plat::state().active; }
+HWND GetActiveWindow() { return plat::state().wm.active; }
 
-HWND GetFocus() { return plat::state().focus; }
+HWND GetFocus() { return plat::state().wm.focus; }
 
 HWND SetFocus(HWND handle) {
     plat::Platform& p = plat::state();
-    const HWND old = p.focus;
+    const HWND old = p.wm.focus;
     if (handle && !plat::find_window(handle)) return 0;
     if (old == handle) return old;
     if (handle) {
         const HWND top = plat::top_level_of(handle);
-        if (top != p.active) plat::activate(top);
+        if (top != p.wm.active) plat::activate(top);
     }
-    p.focus = handle;
+    p.wm.focus = handle;
     if (plat::find_window(old)) SendMessage(old, WM_KILLFOCUS, handle, 0);
-    if (handle && plat::find_window(handle) && p.focus == handle) SendMessage(handle, WM_SETFOCUS, old, 0);
+    if (handle && plat::find_window(handle) && p.wm.focus == handle) SendMessage(handle, WM_SETFOCUS, old, 0);
     return old;
 }

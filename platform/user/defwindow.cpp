@@ -23,6 +23,16 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETCURSOR:
         if (LOWORD(static_cast<DWORD>(lParam)) == HTCLIENT && w->cursor) SetCursor(w->cursor);
         return FALSE;
+    case WM_SYSKEYDOWN:
+        // The desktop's own keys: Alt+F4 closes, Alt+Esc goes to the next window.
+        if (wParam == VK_F4) SendMessage(plat::top_level_of(window), WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (wParam == VK_ESCAPE) SendMessage(plat::top_level_of(window), WM_SYSCOMMAND, SC_NEXTWINDOW, 0);
+        return 0;
+    case WM_KEYDOWN:
+        // Ctrl+Esc asks for the task list.
+        if (wParam == VK_ESCAPE && GetKeyState(VK_CONTROL) < 0)
+            SendMessage(plat::top_level_of(window), WM_SYSCOMMAND, SC_TASKLIST, 0);
+        return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(window, WM_CLOSE, 0, 0);
         return 0;

@@ -6,17 +6,17 @@
 FARPROC SetWindowsHook(int kind, FARPROC hook) {
     plat::Platform& p = plat::state();
     if (kind != WH_MSGFILTER || !hook) return nullptr;
-    const FARPROC previous = p.msg_filters.empty() ? nullptr : reinterpret_cast<FARPROC>(p.msg_filters.front());
-    p.msg_filters.insert(p.msg_filters.begin(), reinterpret_cast<HOOKPROC>(hook));
+    const FARPROC previous = p.queue.msg_filters.empty() ? nullptr : reinterpret_cast<FARPROC>(p.queue.msg_filters.front());
+    p.queue.msg_filters.insert(p.queue.msg_filters.begin(), reinterpret_cast<HOOKPROC>(hook));
     return previous;
 }
 
 BOOL UnhookWindowsHook(int kind, FARPROC hook) {
     plat::Platform& p = plat::state();
     if (kind != WH_MSGFILTER) return FALSE;
-    const auto it = std::find(p.msg_filters.begin(), p.msg_filters.end(), reinterpret_cast<HOOKPROC>(hook));
-    if (it == p.msg_filters.end()) return FALSE;
-    p.msg_filters.erase(it);
+    const auto it = std::find(p.queue.msg_filters.begin(), p.queue.msg_filters.end(), reinterpret_cast<HOOKPROC>(hook));
+    if (it == p.queue.msg_filters.end()) return FALSE;
+    p.queue.msg_filters.erase(it);
     return TRUE;
 }
 
@@ -30,8 +30,8 @@ namespace plat {
 // Gives the filters a message of a modal loop; nonzero when one of them took it.
 LRESULT call_msg_filter(MSG* msg, int code) {
     Platform& p = state();
-    if (p.msg_filters.empty()) return 0;
-    return p.msg_filters.front()(code, 0, reinterpret_cast<LPARAM>(msg));
+    if (p.queue.msg_filters.empty()) return 0;
+    return p.queue.msg_filters.front()(code, 0, reinterpret_cast<LPARAM>(msg));
 }
 
 }  // namespace plat

@@ -26,42 +26,53 @@ UINT button_message(Button b, bool down) {
 
 // Keyboard input goes to the focus window, else to the active window.
 HWND key_target(Platform& p) {
-    if (find_window(p.focus)) return p.focus;
-    if (find_window(p.active)) return p.active;
+    if (find_window(p.wm.focus)) return p.wm.focus;
+    if (find_window(p.wm.active)) return p.wm.active;
     return 0;
 }
 
 bool mouse_message(Platform& p, const InputEvent& e, MSG& msg, std::uint64_t now) {
-    const HWND target = find_window(p.capture) ? p.capture : window_at(p.pointer_x, p.pointer_y);
+    const HWND target = find_window(p.wm.capture) ? p.wm.capture : window_at(p.queue.pointer_x, p.queue.pointer_y);
     Window* w = find_window(target);
     if (!w) return false;
     UINT message = WM_MOUSEMOVE;
     if (e.kind != InputKind::PointerMove) message = button_message(e.button, e.kind == InputKind::ButtonDown);
 
-    // A disabled window sees no mouse input; a click on it only brings its enabled owner
-    // forward, as a modal dialog's owner does.
-    if (!w->enabled() || !find_window(top_level_of(target)) || !find_window(top_level_of(target))->enabled())
+    // A disabled window sees no mouse input; a click on a modal dialog's disabled owner
+    // brings the dialog forward.
+    const HWND top = top_level_of(target);
+    const Window* top_window = find_window(top);
+    if (!w->enabled() || !top_window || !top_window->enabled()) {
+        if (e.kind == InputKind::ButtonDown && top_window && !top_window->enabled())
+            if (const HWND popup = enabled_popup_of(top)) {
+                bring_to_front(popup);
+                activate(popup);
+            }
         return false;
+    }
 
     SendMessage(target, WM_SETCURSOR, target, static_cast<LPARAM>(MAKELONG(HTCLIENT, static_cast<WORD>(message))));
-    if (!find_window(target)) return false;
+    // The cursor's owner may have made or destroyed windows meanwhile.
+    w = find_window(target);
+    if (!w) return false;
 
     if (e.kind == InputKind::ButtonDown) {
-        const LastClick& last = p.last_click;
+        const LastClick& last = p.queue.last_click;
         const bool dbl = (w->class_style & CS_DBLCLKS) && last.window == target && last.message == message &&
-                         now - last.time <= kDoubleClickMs && std::abs(last.x - p.pointer_x) <= kDoubleClickDistance &&
-                         std::abs(last.y - p.pointer_y) <= kDoubleClickDistance;
+                         now - last.time <= kDoubleClickMs && std::abs(last.x - p.queue.pointer_x) <= kDoubleClickDistance &&
+                         std::abs(last.y - p.queue.pointer_y) <= kDoubleClickDistance;
         if (dbl) {
-            p.last_click = {};
+            p.queue.last_click = {};
             message += 2;  // the button's double-click message
         } else {
-            p.last_click = {target, message, now, p.pointer_x, p.pointer_y};
+            p.queue.last_click = {target, message, now, p.queue.pointer_x, p.queue.pointer_y};
         }
-        const HWND top = top_level_of(target);
-        if (top != p.active) activate(top);
+        if (top != p.wm.active) activate(top);
+        w = find_window(target);
+        if (!w) return false;
     }
-    msg = {target, message, 0, client_point(*w, p.pointer_x, p.pointer_y), static_cast<DWORD>(now),
-           {static_cast<std::int16_t>(p.pointer_x), static_cast<std::int16_t>(p.pointer_y)}};
+    msg = {target, message, 0, client_point(*w, p.queue.pointer_x, p.queue.pointer_y), static_cast<DWORD>(now),
+           {static_cast<std::int16_t>(p.queue.pointer_x), static_cast<std::int16_t>(p.queue.pointer_y)}};
     return true;
 }
 
@@ -87,16 +98,33 @@ bool key_message(Platform& p, const InputEvent& e, MSG& msg, std::uint64_t now) 
     }
     if (e.alt) lparam |= 1L << 29;
     msg = {target, message, wparam, lparam, static_cast<DWORD>(now),
-           {static_cast<std::int16_t>(p.pointer_x), static_cast<std::int16_t>(p.pointer_y)}};
+           {static_cast<std::int16_t>(p.queue.pointer_x), static_cast<std::int16_t>(p.queue.pointer_y)}};
     return true;
+}
+
+// The keys and buttons held, as the queue takes their presses and releases.
+void track_keys(QueueState& q, const InputEvent& e) {
+    switch (e.kind) {
+    case InputKind::KeyDown:
+    case InputKind::KeyUp: q.keys_down[e.vk & 0xFF] = e.kind == InputKind::KeyDown; break;
+    case InputKind::ButtonDown:
+    case InputKind::ButtonUp: {
+        const WPARAM vk = e.button == Button::Left ? VK_LBUTTON : e.button == Button::Right ? VK_RBUTTON : VK_MBUTTON;
+        q.keys_down[vk] = e.kind == InputKind::ButtonDown;
+        break;
+    }
+    case InputKind::FocusLost: q.keys_down = {}; break;
+    default: break;
+    }
 }
 
 bool to_message(Platform& p, const InputEvent& e, MSG& msg) {
     const std::uint64_t now = p.backend.now_ms();
+    track_keys(p.queue, e);
     switch (e.kind) {
     case InputKind::PointerMove:
-        p.pointer_x = e.x;
-        p.pointer_y = e.y;
+        p.queue.pointer_x = e.x;
+        p.queue.pointer_y = e.y;
         return mouse_message(p, e, msg, now);
     case InputKind::ButtonDown:
     case InputKind::ButtonUp:
@@ -123,32 +151,38 @@ bool to_message(Platform& p, const InputEvent& e, MSG& msg) {
 bool take_input_message(MSG& msg) {
     Platform& p = state();
     for (;;) {
-        if (p.synthetic_move) {
-            p.synthetic_move = false;
-            if (to_message(p, {InputKind::PointerMove, 0, 0, false, false, p.pointer_x, p.pointer_y}, msg)) return true;
+        if (p.queue.synthetic_move) {
+            p.queue.synthetic_move = false;
+            if (to_message(p, {InputKind::PointerMove, 0, 0, false, false, p.queue.pointer_x, p.queue.pointer_y}, msg)) return true;
             continue;
         }
-        if (p.input.empty()) {
+        if (p.queue.input.empty()) {
             auto e = p.backend.poll();
             if (!e) return false;
-            p.input.push_back(*e);
+            p.queue.input.push_back(*e);
         }
-        const InputEvent e = p.input.front();
-        p.input.pop_front();
+        const InputEvent e = p.queue.input.front();
+        p.queue.input.pop_front();
         if (to_message(p, e, msg)) return true;
         // A quit request waits behind nothing.
-        if (p.quit_code || !p.posted.empty()) return false;
+        if (p.queue.quit_code || !p.queue.posted.empty()) return false;
     }
+}
+
+SHORT key_state(int vk) {
+    return vk >= 0 && vk < 256 && state().queue.keys_down[static_cast<std::size_t>(vk)] ? SHORT(-128) : SHORT(0);
 }
 
 bool input_waiting() {
     Platform& p = state();
-    if (p.synthetic_move || !p.input.empty()) return true;
+    if (p.queue.synthetic_move || !p.queue.input.empty()) return true;
     if (auto e = p.backend.poll()) {
-        p.input.push_back(*e);
+        p.queue.input.push_back(*e);
         return true;
     }
     return false;
 }
 
 }  // namespace plat
+
+SHORT GetKeyState(int virtualKey) { return plat::key_state(virtualKey); }

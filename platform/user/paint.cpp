@@ -1,4 +1,5 @@
 // Visible regions, invalidation and the paint cycle.
+#include "gdi/dc_access.h"
 #include "user/window_manager.h"
 
 namespace plat {
@@ -7,12 +8,12 @@ Region visible_client_region(HWND handle) {
     Platform& p = state();
     const Window* w = find_window(handle);
     if (!w) return {};
-    Region r(intersect(w->client, p.screen.bounds()));
+    Region r(intersect(w->client, p.gdi.screen.bounds()));
     HWND h = handle;
     while (const Window* cur = find_window(h)) {
         if (!cur->visible()) return {};
         const bool is_child = cur->child() && cur->parent;
-        const std::vector<HWND>* siblings = &p.top_level;
+        const std::vector<HWND>* siblings = &p.wm.top_level;
         if (is_child) {
             const Window* parent = find_window(cur->parent);
             if (!parent) return {};
@@ -35,7 +36,7 @@ Region visible_client_region(HWND handle) {
 
 HWND window_at(int x, int y) {
     Platform& p = state();
-    const std::vector<HWND>* list = &p.top_level;
+    const std::vector<HWND>* list = &p.wm.top_level;
     HWND found = 0;
     for (;;) {
         HWND hit = 0;
@@ -63,7 +64,7 @@ void invalidate(HWND handle, const Rect& area, bool erase) {
     for (HWND c : w->children) invalidate(c, area, erase);
 }
 
-HDC begin_paint(HWND handle) {
+HDC begin_paint(HWND handle, bool* erase_left) {
     Window* w = find_window(handle);
     if (!w) return 0;
     const Region update = w->update;
@@ -71,10 +72,75 @@ HDC begin_paint(HWND handle) {
     w->update = {};
     w->erase_pending = false;
     const HDC dc = make_dc(handle, &update);
-    if (erase && dc) SendMessage(handle, WM_ERASEBKGND, dc, 0);
+    const bool erased = erase && dc && SendMessage(handle, WM_ERASEBKGND, dc, 0) != 0;
+    if (erase_left) *erase_left = erase && !erased;
     return dc;
 }
 
-void end_paint(HWND, HDC dc) { free_dc(dc); }
+void end_paint(HWND, HDC dc) { delete_dc(dc); }
+
+void send_paint(HWND handle) {
+    Window* w = find_window(handle);
+    if (!w || w->update.empty()) return;
+    const Region pending = w->update;
+    SendMessage(handle, WM_PAINT, 0, 0);
+    // A procedure that paints without BeginPaint still validates what it was asked to
+    // paint, or it would be asked again forever and the timers would starve.
+    if ((w = find_window(handle))) {
+        for (const Rect& r : pending.rects()) w->update.subtract(r);
+        if (w->update.empty()) w->erase_pending = false;
+    }
+}
 
 }  // namespace plat
+
+using plat::find_window;
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
+    const plat::Window* w = find_window(window);
+    if (!w || !paint) return 0;
+    const plat::Rect box = w->update.bounds();
+    const plat::Rect client = w->client;
+    bool erase_left = false;
+    const HDC dc = plat::begin_paint(window, &erase_left);
+    paint->hdc = dc;
+    paint->fErase = erase_left ? TRUE : FALSE;
+    paint->rcPaint = box.empty() ? RECT{0, 0, 0, 0}
+                                 : RECT{static_cast<std::int16_t>(box.left - client.left),
+                                        static_cast<std::int16_t>(box.top - client.top),
+                                        static_cast<std::int16_t>(box.right - client.left),
+                                        static_cast<std::int16_t>(box.bottom - client.top)};
+    return dc;
+}
+
+void EndPaint(HWND window, const PAINTSTRUCT* paint) {
+    if (paint) plat::end_paint(window, paint->hdc);
+}
+
+namespace {
+
+plat::Rect screen_area(const plat::Window& w, const RECT* rect) {
+    if (!rect) return w.client;
+    return plat::Rect{rect->left, rect->top, rect->right, rect->bottom}.offset(w.client.left, w.client.top);
+}
+
+}  // namespace
+
+void InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
+    if (const plat::Window* w = find_window(window)) plat::invalidate(window, screen_area(*w, rect), erase != 0);
+}
+
+void ValidateRect(HWND window, const RECT* rect) {
+    plat::Window* w = find_window(window);
+    if (!w) return;
+    w->update.subtract(screen_area(*w, rect));
+    if (w->update.empty()) w->erase_pending = false;
+}
+
+void UpdateWindow(HWND window) {
+    plat::send_paint(window);
+    const plat::Window* w = find_window(window);
+    if (!w) return;
+    const std::vector<HWND> children = w->children;
+    for (HWND c : children) UpdateWindow(c);
+}

@@ -19,9 +19,9 @@ HWND window_needing_paint(const std::vector<HWND>& list) {
 }
 
 void present(Platform& p) {
-    if (!p.screen.has_dirty()) return;
-    const std::vector<Rect> changed = p.screen.take_dirty();
-    p.backend.present(p.screen, changed);
+    if (!p.gdi.screen.has_dirty()) return;
+    const std::vector<Rect> changed = p.gdi.screen.take_dirty();
+    p.backend.present(p.gdi.screen, changed);
 }
 
 }  // namespace
@@ -35,19 +35,19 @@ BOOL GetMessage(MSG* msg, HWND, UINT, UINT) {
     MSG& m = msg ? *msg : none;
     for (;;) {
         const std::uint64_t now = p.backend.now_ms();
-        if (!p.posted.empty()) {
-            m = p.posted.front();
-            p.posted.pop_front();
+        if (!p.queue.posted.empty()) {
+            m = p.queue.posted.front();
+            p.queue.posted.pop_front();
             return TRUE;
         }
-        if (p.quit_code) {
-            m = {0, WM_QUIT, static_cast<WPARAM>(*p.quit_code), 0, static_cast<DWORD>(now), {}};
-            p.quit_code.reset();
+        if (p.queue.quit_code) {
+            m = {0, WM_QUIT, static_cast<WPARAM>(*p.queue.quit_code), 0, static_cast<DWORD>(now), {}};
+            p.queue.quit_code.reset();
             return FALSE;
         }
         if (plat::take_input_message(m)) return TRUE;
-        if (p.quit_code) continue;
-        if (const HWND h = plat::window_needing_paint(p.top_level)) {
+        if (p.queue.quit_code) continue;
+        if (const HWND h = plat::window_needing_paint(p.wm.top_level)) {
             m = {h, WM_PAINT, 0, 0, static_cast<DWORD>(now), {}};
             return TRUE;
         }
@@ -61,7 +61,7 @@ BOOL GetMessage(MSG* msg, HWND, UINT, UINT) {
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     plat::Platform& p = state();
     if (window && !plat::find_window(window)) return FALSE;
-    p.posted.push_back({window, message, wParam, lParam, static_cast<DWORD>(p.backend.now_ms()), {}});
+    p.queue.posted.push_back({window, message, wParam, lParam, static_cast<DWORD>(p.backend.now_ms()), {}});
     return TRUE;
 }
 
@@ -83,22 +83,26 @@ LRESULT DispatchMessage(const MSG* msg) {
     if (msg->message == WM_TIMER && msg->lParam) {
         using TimerProc = void (*)(HWND, UINT, UINT, DWORD);
         reinterpret_cast<TimerProc>(msg->lParam)(msg->hwnd, WM_TIMER, static_cast<UINT>(msg->wParam), msg->time);
-        p.backend.tick_handled(p.screen);
+        p.backend.tick_handled(p.gdi.screen);
+        return 0;
+    }
+    if (msg->message == WM_PAINT) {
+        plat::send_paint(msg->hwnd);
         return 0;
     }
     const LRESULT r = SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-    if (msg->message == WM_TIMER) p.backend.tick_handled(p.screen);
+    if (msg->message == WM_TIMER) p.backend.tick_handled(p.gdi.screen);
     return r;
 }
 
-void PostQuitMessage(int exitCode) { state().quit_code = exitCode; }
+void PostQuitMessage(int exitCode) { state().queue.quit_code = exitCode; }
 
 UINT RegisterWindowMessage(LPCSTR name) {
     plat::Platform& p = state();
-    if (p.fails("RegisterWindowMessage") || !name || !*name) return 0;
-    for (std::size_t i = 0; i < p.registered_messages.size(); ++i)
-        if (plat::compare_ignore_case_1252(p.registered_messages[i], name) == 0) return 0xC000 + static_cast<UINT>(i);
-    if (p.registered_messages.size() >= 0x4000) return 0;
-    p.registered_messages.emplace_back(name);
-    return 0xC000 + static_cast<UINT>(p.registered_messages.size() - 1);
+    if (p.fails(plat::Failable::RegisterWindowMessage) || !name || !*name) return 0;
+    for (std::size_t i = 0; i < p.kernel.registered_messages.size(); ++i)
+        if (plat::compare_ignore_case_1252(p.kernel.registered_messages[i], name) == 0) return 0xC000 + static_cast<UINT>(i);
+    if (p.kernel.registered_messages.size() >= 0x4000) return 0;
+    p.kernel.registered_messages.emplace_back(name);
+    return 0xC000 + static_cast<UINT>(p.kernel.registered_messages.size() - 1);
 }

@@ -1,7 +1,7 @@
 // The window manager's inner calls, shared by the user library's files.
 #pragma once
 
-#include "gdi/geometry.h"
+#include "geometry/geometry.h"
 #include "state.h"
 
 namespace plat {
@@ -19,14 +19,31 @@ void invalidate(HWND handle, const Rect& area, bool erase);
 // Repaints what a window no longer covers: the windows below it and the desktop.
 void expose(const Rect& area);
 
-void activate(HWND handle);
+// Asked: the active window may refuse to let go (a zero answer to WM_NCACTIVATE FALSE).
+// Forced: it is told, not asked, as when it goes away.
+enum class Activation { Asked, Forced };
+// Shows a hidden window, making a top-level one active when asked; hides a shown one, the
+// activation passing to its owner or the next window and the uncovered part repainted.
+void show_window(HWND handle, bool activate_it);
+void hide_window(HWND handle);
+// Gives activation away from a window that hides or goes, without asking it.
+void pass_activation(HWND from);
+bool is_descendant(HWND handle, HWND ancestor);
+// Puts a top-level window in front of the others of its band (topmost or not).
+void bring_to_front(HWND handle);
+void activate(HWND handle, Activation how = Activation::Asked);
+// The enabled window that a click on a disabled top-level window brings forward: the
+// window it owns that is shown and enabled, the most recently made first; 0 for none.
+HWND enabled_popup_of(HWND top);
 void set_app_active(bool active);
 // Makes a DC for the window's client area, clipped to its visible part and to limit.
 HDC make_dc(HWND handle, const Region* limit);
-void free_dc(HDC dc);
-// Runs a window's pending paint: the background erase, then validation.
-HDC begin_paint(HWND handle);
+// Starts a window's pending paint: validation, then the background erase; erase_left tells
+// whether the erase was left undone.
+HDC begin_paint(HWND handle, bool* erase_left = nullptr);
 void end_paint(HWND handle, HDC dc);
+// Sends WM_PAINT for what a window waits to have painted, and validates it afterwards.
+void send_paint(HWND handle);
 
 // The client area for a window of this style and place.
 Rect client_rect_for(DWORD style, const Rect& window);

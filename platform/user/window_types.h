@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gdi/geometry.h"
+#include "geometry/geometry.h"
 #include "win.h"
 
 namespace plat {
@@ -26,6 +26,7 @@ struct Window {
     HCURSOR cursor = 0;
     HICON icon = 0;
     WNDPROC proc = nullptr;
+    HINSTANCE instance = 0;  // the module that made the window
     DWORD style = 0;
     DWORD ex_style = 0;
     Rect rect;    // the whole window, screen pixels

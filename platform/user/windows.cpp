@@ -6,7 +6,7 @@
 
 namespace plat {
 
-Window* find_window(HWND handle) { return state().windows.get(handle); }
+Window* find_window(HWND handle) { return state().wm.windows.get(handle); }
 
 HWND top_level_of(HWND handle) {
     HWND h = handle;
@@ -32,7 +32,7 @@ Rect client_rect_for(DWORD style, const Rect& r) {
 namespace {
 
 const WindowClass* find_class(std::string_view name) {
-    for (const WindowClass& c : state().classes)
+    for (const WindowClass& c : state().wm.classes)
         if (compare_ignore_case_1252(c.name, name) == 0) return &c;
     return nullptr;
 }
@@ -40,7 +40,7 @@ const WindowClass* find_class(std::string_view name) {
 std::vector<HWND>& siblings_of(Platform& p, const Window& w) {
     if (w.child() && w.parent)
         if (Window* parent = find_window(w.parent)) return parent->children;
-    return p.top_level;
+    return p.wm.top_level;
 }
 
 void link(Platform& p, HWND handle, const Window& w) {
@@ -61,26 +61,85 @@ void unlink(Platform& p, HWND handle, const Window& w) {
     list.erase(std::remove(list.begin(), list.end(), handle), list.end());
 }
 
-void show(HWND handle) {
+}  // namespace
+
+void bring_to_front(HWND handle) {
+    Platform& p = state();
     Window* w = find_window(handle);
-    if (!w) return;
+    if (!w || w->child()) return;
+    const auto band_front = std::find_if(p.wm.top_level.begin(), p.wm.top_level.end(), [&](HWND h) {
+        const Window* o = find_window(h);
+        return o && (o->ex_style & WS_EX_TOPMOST) == (w->ex_style & WS_EX_TOPMOST);
+    });
+    if (band_front != p.wm.top_level.end() && *band_front == handle) return;
+    unlink(p, handle, *w);
+    link(p, handle, *w);
+    if (w->visible()) invalidate(handle, w->rect, true);
+}
+
+void show_window(HWND handle, bool activate_it) {
+    Window* w = find_window(handle);
+    if (!w || w->visible()) return;
+    w->style |= WS_VISIBLE;
     invalidate(handle, w->rect, true);
     if (!w->child()) {
         state().backend.top_level_shown(static_cast<int>(handle), w->rect, (w->ex_style & WS_EX_TOPMOST) != 0);
-        activate(handle);
+        if (activate_it) activate(handle);
     }
     // The window under the pointer may have changed: the pointer's owner hears of it.
-    state().synthetic_move = true;
+    state().queue.synthetic_move = true;
 }
 
-}  // namespace
+void pass_activation(HWND from) {
+    Platform& p = state();
+    const Window* w = find_window(from);
+    if (!w || p.wm.active != from) return;
+    // Activation passes to the owner, or to the next top-level window shown.
+    HWND next = w->owner;
+    if (!find_window(next) || !find_window(next)->visible()) {
+        next = 0;
+        for (HWND h : p.wm.top_level)
+            if (h != from && find_window(h) && find_window(h)->visible()) {
+                next = h;
+                break;
+            }
+    }
+    // A window that goes is not asked whether it may lose activation.
+    if (next) {
+        activate(next, Activation::Forced);
+        return;
+    }
+    SendMessage(from, WM_NCACTIVATE, FALSE, 0);
+    SendMessage(from, WM_ACTIVATE, WA_INACTIVE, 0);
+    p.wm.active = 0;
+    p.wm.focus = 0;
+}
+
+void hide_window(HWND handle) {
+    Platform& p = state();
+    Window* w = find_window(handle);
+    if (!w || !w->visible()) return;
+    w->style &= ~WS_VISIBLE;
+    const Rect area = w->rect;
+    if (!w->child()) p.backend.top_level_hidden(static_cast<int>(handle));
+    pass_activation(handle);
+    if (const HWND focus = p.wm.focus; focus && (focus == handle || is_descendant(focus, handle))) p.wm.focus = 0;
+    expose(area);
+    p.queue.synthetic_move = true;
+}
+
+bool is_descendant(HWND handle, HWND ancestor) {
+    for (const Window* w = find_window(handle); w && w->child() && w->parent; w = find_window(w->parent))
+        if (w->parent == ancestor) return true;
+    return false;
+}
 
 void expose(const Rect& area) {
     Platform& p = state();
-    const Rect a = intersect(area, p.screen.bounds());
+    const Rect a = intersect(area, p.gdi.screen.bounds());
     if (a.empty()) return;
     Region desk(a);
-    for (HWND h : p.top_level) {
+    for (HWND h : p.wm.top_level) {
         Window* w = find_window(h);
         if (!w || !w->visible()) continue;
         if (!intersect(w->rect, a).empty()) invalidate(h, intersect(w->rect, a), true);
@@ -88,8 +147,8 @@ void expose(const Rect& area) {
     }
     for (const Rect& r : desk.rects()) {
         for (int y = r.top; y < r.bottom; ++y)
-            std::copy(p.desktop.row(y) + r.left, p.desktop.row(y) + r.right, p.screen.row(y) + r.left);
-        p.screen.mark_dirty(r);
+            std::copy(p.gdi.desktop.row(y) + r.left, p.gdi.desktop.row(y) + r.right, p.gdi.screen.row(y) + r.left);
+        p.gdi.screen.mark_dirty(r);
     }
 }
 
@@ -100,17 +159,17 @@ using plat::state;
 
 ATOM RegisterClass(const WNDCLASS* wc) {
     plat::Platform& p = state();
-    if (p.fails("RegisterClass") || !wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
+    if (p.fails(plat::Failable::RegisterClass) || !wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
     if (plat::find_class(wc->lpszClassName)) return 0;
-    p.classes.push_back({wc->lpszClassName, wc->style, wc->lpfnWndProc, wc->hInstance, wc->hIcon, wc->hCursor,
+    p.wm.classes.push_back({wc->lpszClassName, wc->style, wc->lpfnWndProc, wc->hInstance, wc->hIcon, wc->hCursor,
                          wc->hbrBackground});
-    return static_cast<ATOM>(0xC000 + p.classes.size());
+    return static_cast<ATOM>(0xC000 + p.wm.classes.size());
 }
 
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
-                    int height, HWND parent, HMENU menu, HINSTANCE, void* createData) {
+                    int height, HWND parent, HMENU menu, HINSTANCE instance, void* createData) {
     plat::Platform& p = state();
-    if (p.fails("CreateWindowEx") || !className) return 0;
+    if (p.fails(plat::Failable::CreateWindowEx) || !className) return 0;
     const plat::WindowClass* cls = plat::find_class(className);
     if (!cls) return 0;
     plat::Window* parent_window = parent ? find_window(parent) : nullptr;
@@ -127,6 +186,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     w.style = style & ~WS_VISIBLE;
     w.ex_style = exStyle;
     w.text = title ? title : "";
+    w.instance = instance;
     if (style & WS_CHILD) {
         w.parent = parent;
         w.id = static_cast<int>(menu);
@@ -134,11 +194,14 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
         w.rect = {origin.left + x, origin.top + y, origin.left + x + width, origin.top + y + height};
     } else {
         w.owner = parent ? plat::top_level_of(parent) : 0;
+        // An owned window stays above its owner, so a topmost owner makes it topmost.
+        if (const plat::Window* owner = find_window(w.owner); owner && (owner->ex_style & WS_EX_TOPMOST))
+            w.ex_style |= WS_EX_TOPMOST;
         w.rect = {x, y, x + width, y + height};
     }
     w.client = plat::client_rect_for(style, w.rect);
 
-    const HWND handle = p.windows.insert(std::move(w));
+    const HWND handle = p.wm.windows.insert(std::move(w));
     if (!handle) return 0;
     plat::link(p, handle, *find_window(handle));
 
@@ -146,12 +209,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
         DestroyWindow(handle);
         return 0;
     }
-    plat::Window* made = find_window(handle);
-    if (!made) return 0;
-    if (style & WS_VISIBLE) {
-        made->style |= WS_VISIBLE;
-        plat::show(handle);
-    }
+    if (!find_window(handle)) return 0;
+    if (style & WS_VISIBLE) plat::show_window(handle, true);
     return handle;
 }
 
@@ -160,33 +219,24 @@ BOOL DestroyWindow(HWND handle) {
     plat::Window* w = find_window(handle);
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
+    // Owned windows go before their owner.
+    std::vector<HWND> owned;
+    p.wm.windows.for_each([&](HWND h, plat::Window& o) {
+        if (o.owner == handle) owned.push_back(h);
+    });
+    for (HWND h : owned) DestroyWindow(h);
+    w = find_window(handle);
+    if (!w) return TRUE;
+
     const bool was_visible = w->visible();
     const plat::Rect area = w->rect;
     const bool top = !w->child();
     w->style &= ~WS_VISIBLE;
     if (top) p.backend.top_level_hidden(static_cast<int>(handle));
 
-    if (p.active == handle) {
-        // Activation passes to the owner, or to the next top-level window shown.
-        HWND next = w->owner;
-        if (!find_window(next) || !find_window(next)->visible()) {
-            next = 0;
-            for (HWND h : p.top_level)
-                if (h != handle && find_window(h) && find_window(h)->visible() && !find_window(h)->child()) {
-                    next = h;
-                    break;
-                }
-        }
-        if (next) plat::activate(next);
-        else {
-            SendMessage(handle, WM_NCACTIVATE, FALSE, 0);
-            SendMessage(handle, WM_ACTIVATE, WA_INACTIVE, 0);
-            p.active = 0;
-            p.focus = 0;
-        }
-    }
-    if (p.focus == handle) p.focus = 0;
-    if (p.capture == handle) p.capture = 0;
+    plat::pass_activation(handle);
+    if (p.wm.focus == handle) p.wm.focus = 0;
+    if (p.wm.capture == handle) p.wm.capture = 0;
 
     SendMessage(handle, WM_DESTROY, 0, 0);
     if (plat::Window* again = find_window(handle)) {
@@ -195,23 +245,16 @@ BOOL DestroyWindow(HWND handle) {
     }
     SendMessage(handle, WM_NCDESTROY, 0, 0);
 
-    p.timers.erase(std::remove_if(p.timers.begin(), p.timers.end(),
+    p.queue.timers.erase(std::remove_if(p.queue.timers.begin(), p.queue.timers.end(),
                                   [handle](const plat::Timer& t) { return t.window == handle; }),
-                   p.timers.end());
+                   p.queue.timers.end());
     if (plat::Window* gone = find_window(handle)) {
         plat::unlink(p, handle, *gone);
-        p.windows.erase(handle);
+        p.wm.windows.erase(handle);
     }
-    // Owned windows go with their owner.
-    std::vector<HWND> owned;
-    p.windows.for_each([&](HWND h, plat::Window& o) {
-        if (o.owner == handle) owned.push_back(h);
-    });
-    for (HWND h : owned) DestroyWindow(h);
-
     if (was_visible) {
         plat::expose(area);
-        p.synthetic_move = true;
+        p.queue.synthetic_move = true;
     }
     return TRUE;
 }
@@ -242,8 +285,15 @@ UINT GetWindowWord(HWND handle, int index) {
     switch (index) {
     case GWW_HWNDPARENT: return w->child() ? w->parent : 0;
     case GWW_ID: return static_cast<WORD>(w->id);
+    case GWW_HINSTANCE: return w->instance;
     default: return 0;
     }
 }
 
 BOOL IsWindow(HWND handle) { return find_window(handle) ? TRUE : FALSE; }
+
+HWND GetParent(HWND handle) {
+    const plat::Window* w = find_window(handle);
+    if (!w) return 0;
+    return w->child() ? w->parent : w->owner;
+}

@@ -225,6 +225,9 @@ TEST_P(InputThatEnds, EndsTheSaverWithZero) {
 INSTANTIATE_TEST_SUITE_P(Keys, InputThatEnds,
                          ::testing::Values(std::vector<std::string>{"key", "a"}, std::vector<std::string>{"key", "Escape"},
                                            std::vector<std::string>{"key", "alt+Tab"},
+                                           // Keys without a code of their own are key presses too.
+                                           std::vector<std::string>{"key", "Super_L"}, std::vector<std::string>{"key", "Menu"},
+                                           std::vector<std::string>{"key", "alt+F4"},
                                            std::vector<std::string>{"click", "1"}, std::vector<std::string>{"click", "3"}),
                          [](const auto& info) {
                              std::string name = info.param[0] + "_" + info.param[1];

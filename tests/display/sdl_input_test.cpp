@@ -39,7 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // A letter of another script, and punctuation of another layout, by place.
                       KeyCase{0x0444, SDL_SCANCODE_A, false, 'A'}, KeyCase{0xE4, SDL_SCANCODE_APOSTROPHE, false, 0xDE},
                       KeyCase{SDLK_MINUS, SDL_SCANCODE_MINUS, false, 0xBD},
-                      KeyCase{SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY, false, 0}));
+                      KeyCase{SDLK_F13, SDL_SCANCODE_F13, false, 0x7C}, KeyCase{SDLK_F24, SDL_SCANCODE_F24, false, 0x87},
+                      // Keys without a code of their own still come, all with one code.
+                      KeyCase{SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY, false, 0xFF},
+                      KeyCase{SDLK_LGUI, SDL_SCANCODE_LGUI, false, 0xFF},
+                      KeyCase{SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, false, 0xFF}));
 
 struct CharCase {
     SDL_Keycode key;

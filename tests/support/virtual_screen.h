@@ -18,10 +18,11 @@ public:
 
     VirtualScreen(int width, int height, const std::filesystem::path& profile_dir = "/nonexistent")
         : backend_(options(width, height)),
-          platform_(std::make_unique<plat::Platform>(backend_, profile_dir, std::set<std::string>{})) {
+          platform_(std::make_unique<plat::Platform>(backend_, profile_dir)) {
+        instance_ = platform_->kernel.modules.instance_of(plat::ProgramResources);
         WNDCLASS wc{};
         wc.lpfnWndProc = DefWindowProc;
-        wc.hInstance = platform_->instance;
+        wc.hInstance = instance_;
         wc.lpszClassName = kClass;
         RegisterClass(&wc);
         window_ = make_window(0, 0, width, height);
@@ -30,11 +31,13 @@ public:
     // A further topmost window, above those made before it.
     HWND make_window(int x, int y, int width, int height) {
         return CreateWindowEx(WS_EX_TOPMOST, kClass, "", WS_POPUP | WS_VISIBLE, x, y, width, height, 0, 0,
-                              platform_->instance, nullptr);
+                              instance_, nullptr);
     }
 
     plat::Platform& platform() { return *platform_; }
     HWND window() const { return window_; }
+    // The program's instance, whose resources the program's calls find.
+    HINSTANCE instance() const { return instance_; }
 
 private:
     static plat::HeadlessOptions options(int width, int height) {
@@ -46,6 +49,7 @@ private:
 
     plat::HeadlessBackend backend_;
     std::unique_ptr<plat::Platform> platform_;
+    HINSTANCE instance_ = 0;
     HWND window_ = 0;
 };
 

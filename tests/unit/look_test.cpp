@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fixed_font.h"
-#include "gdi/surface.h"
+#include "geometry/surface.h"
 #include "user/look/canvas.h"
 #include "user/look/frame.h"
 #include "user/look/metrics.h"

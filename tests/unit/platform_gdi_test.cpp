@@ -24,9 +24,9 @@ protected:
 
     void paint_gradient() {
         for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 40; ++x) platform->screen.row(y)[x] = static_cast<std::uint32_t>(y * 40 + x + 1);
+            for (int x = 0; x < 40; ++x) platform->gdi.screen.row(y)[x] = static_cast<std::uint32_t>(y * 40 + x + 1);
     }
-    std::uint32_t px(int x, int y) const { return platform->screen.at(x, y); }
+    std::uint32_t px(int x, int y) const { return platform->gdi.screen.at(x, y); }
     std::uint32_t gradient(int x, int y) const { return static_cast<std::uint32_t>(y * 40 + x + 1); }
 };
 
@@ -83,7 +83,7 @@ TEST_F(Drawing, NothingLandsOnAWindowAbove) {
     ASSERT_TRUE(above);
     // The window above gets its own background erase; mark its pixels to tell them apart.
     for (int y = 10; y < 20; ++y)
-        for (int x = 10; x < 20; ++x) platform->screen.row(y)[x] = 0xABCDEF;
+        for (int x = 10; x < 20; ++x) platform->gdi.screen.row(y)[x] = 0xABCDEF;
     HDC low = GetDC(below);
     const RECT all{0, 0, 40, 30};
     FillRect(low, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));

@@ -17,7 +17,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(window);
-        AppInstance = platform->instance;
+        AppInstance = platform->kernel.modules.instance_of(plat::ProgramResources);
         SaverWindow = window;
     }
 };
@@ -69,7 +69,7 @@ protected:
     // The help requests that reached the queue, by window.
     std::vector<HWND> posted_requests() {
         std::vector<HWND> out;
-        for (const MSG& m : platform->posted)
+        for (const MSG& m : platform->queue.posted)
             if (m.message == HelpMessageId) out.push_back(m.hwnd);
         return out;
     }

@@ -23,8 +23,8 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/olvenar-settings-XXXXXX";
         dir = mkdtemp(tmpl);
-        platform = std::make_unique<plat::Platform>(backend, dir, std::set<std::string>{});
-        AppInstance = platform->instance;
+        platform = std::make_unique<plat::Platform>(backend, dir);
+        AppInstance = platform->kernel.modules.instance_of(plat::ProgramResources);
         LoadString(AppInstance, 1007, SaverSection, sizeof SaverSection);
         LoadSaverTexts();
     }

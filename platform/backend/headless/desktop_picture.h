@@ -1,7 +1,7 @@
 // The desktop that headless runs show when no picture is given.
 #pragma once
 
-#include "gdi/surface.h"
+#include "geometry/surface.h"
 
 namespace plat {
 

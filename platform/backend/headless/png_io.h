@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "gdi/surface.h"
+#include "geometry/surface.h"
 
 namespace plat {
 

@@ -34,6 +34,7 @@ unsigned keypad_key(SDL_Keycode key, bool num_lock) {
 
 unsigned named_key(SDL_Keycode key) {
     if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + static_cast<unsigned>(key - SDLK_F1);
+    if (key >= SDLK_F13 && key <= SDLK_F24) return VK_F13 + static_cast<unsigned>(key - SDLK_F13);
     switch (key) {
     case SDLK_BACKSPACE: return VK_BACK;
     case SDLK_TAB: return VK_TAB;
@@ -95,7 +96,9 @@ unsigned virtual_key(SDL_Keycode key, SDL_Scancode place, bool num_lock) {
     if (place >= SDL_SCANCODE_A && place <= SDL_SCANCODE_Z) return 'A' + static_cast<unsigned>(place - SDL_SCANCODE_A);
     if (place >= SDL_SCANCODE_1 && place <= SDL_SCANCODE_9) return '1' + static_cast<unsigned>(place - SDL_SCANCODE_1);
     if (place == SDL_SCANCODE_0) return '0';
-    return punctuation_key(place);
+    if (const unsigned vk = punctuation_key(place)) return vk;
+    // Every other key (the logo and menu keys, media keys, ...) is still a key press.
+    return VK_UNMAPPED;
 }
 
 std::optional<unsigned char> control_character(SDL_Keycode key, bool ctrl, bool alt) {

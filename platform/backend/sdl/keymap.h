@@ -8,8 +8,8 @@
 
 namespace plat {
 
-// The virtual-key code of a key; 0 for keys the platform has no code for. Letters and
-// digits follow the layout (the key's symbol), punctuation follows the key's place.
+// The virtual-key code of a key; VK_UNMAPPED for keys the platform has no code for. Letters
+// and digits follow the layout (the key's symbol), punctuation follows the key's place.
 unsigned virtual_key(SDL_Keycode key, SDL_Scancode place, bool num_lock);
 
 // The character a key types besides any text: Enter, Tab, Backspace, Esc, and Ctrl with a

@@ -9,8 +9,8 @@
 #include <span>
 
 #include "backend/sdl/x11_grab.h"
-#include "gdi/geometry.h"
-#include "gdi/surface.h"
+#include "geometry/geometry.h"
+#include "geometry/surface.h"
 
 namespace plat {
 

@@ -297,7 +297,6 @@ void SdlBackend::handle_key(const SDL_KeyboardEvent& key) {
     // Ctrl with Alt is AltGr on the classic desktop: plain key messages.
     const bool alt = alt_held && !ctrl;
     const unsigned vk = virtual_key(sym, key.keysym.scancode, (mod & KMOD_NUM) != 0);
-    if (!vk) return;
     if (key.type == SDL_KEYUP) {
         pending_.push_back({.kind = InputKind::KeyUp, .vk = vk, .alt = alt});
         return;

@@ -1,8 +1,8 @@
 // The desktop's picture as the X server shows it, read from the root window.
 #pragma once
 
-#include "gdi/geometry.h"
-#include "gdi/surface.h"
+#include "geometry/geometry.h"
+#include "geometry/surface.h"
 
 namespace plat {
 

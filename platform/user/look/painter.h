@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "gdi/font.h"
-#include "gdi/geometry.h"
+#include "geometry/geometry.h"
 #include "user/look/canvas.h"
 
 namespace plat::look {

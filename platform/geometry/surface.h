@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "geometry.h"
+#include "geometry/geometry.h"
 
 namespace plat {
 

@@ -1,0 +1,28 @@
+// The drawing part of the platform state: the screen, what lies under the windows, objects.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "gdi/font.h"
+#include "gdi/gdi_types.h"
+#include "geometry/surface.h"
+#include "kernel/handle_table.h"
+
+namespace plat {
+
+struct GdiState {
+    GdiState(int width, int height) : screen(width, height), desktop(width, height) {}
+
+    Surface screen;
+    Surface desktop;  // what lies under the program's windows
+    std::unique_ptr<FontLibrary> fonts;
+    HandleTable<GdiObject> objects{HandleKind::GdiObject};
+    HandleTable<DeviceContext> dcs{HandleKind::DC};
+    std::vector<HGDIOBJ> stock;
+};
+
+// The running platform's gdi part.
+GdiState& gdi();
+
+}  // namespace plat

@@ -1,0 +1,33 @@
+// The kernel's part of the platform state: modules, profiles, registered names, run-time.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kernel/failable.h"
+#include "kernel/modules.h"
+#include "kernel/profile_store.h"
+#include "win.h"
+
+namespace plat {
+
+struct KernelState {
+    explicit KernelState(std::filesystem::path profile_dir, FailSet failing_calls)
+        : profiles(std::move(profile_dir)), failing(failing_calls) {}
+
+    ProfileStore profiles;
+    FailSet failing;
+    ModuleRegistry modules;
+    std::uint32_t rand_state = 1;
+    std::vector<std::string> registered_messages;
+    crt::tm local_time{};
+
+    bool fails(Failable call) const { return failing.test(static_cast<std::size_t>(call)); }
+};
+
+// The running platform's kernel part.
+KernelState& kernel();
+
+}  // namespace plat

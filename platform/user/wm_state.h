@@ -1,0 +1,21 @@
+// The window manager's part of the platform state: classes, windows, activation and focus.
+#pragma once
+
+#include <vector>
+
+#include "kernel/handle_table.h"
+#include "user/window_types.h"
+
+namespace plat {
+
+struct WindowManagerState {
+    HandleTable<Window> windows{HandleKind::Window};
+    std::vector<WindowClass> classes;
+    std::vector<HWND> top_level;  // front to back, topmost ones first
+    HWND active = 0;
+    HWND focus = 0;
+    HWND capture = 0;
+    bool app_active = true;
+};
+
+}  // namespace plat
