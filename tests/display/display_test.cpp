@@ -14,6 +14,7 @@
 
 #include "child_process.h"
 #include "eventually.h"
+#include "saver_env.h"
 #include "x_client.h"
 #include "x_server.h"
 
@@ -27,45 +28,6 @@ constexpr int kHeight = 1080;
 // Start-up under the sanitizers on a busy machine is slow; the saver itself reacts at once.
 constexpr auto kStartUp = 20s;
 constexpr auto kReaction = 1s;
-
-class TempDir {
-public:
-    TempDir() {
-        std::mt19937_64 rng(std::random_device{}());
-        path_ = std::filesystem::temp_directory_path() / ("olvenar-display-" + std::to_string(rng()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
-
-// The variables that would send the saver elsewhere are cleared, the profile and the
-// instance lock are the test's own.
-Environment saver_environment(const TempDir& dir, const std::string& display) {
-    std::string lsan = std::getenv("LSAN_OPTIONS") ? std::getenv("LSAN_OPTIONS") : "";
-    lsan += std::string(lsan.empty() ? "" : ":") + "suppressions=" + OLVENAR_LSAN_SUPPRESSIONS + ":print_suppressions=0";
-    return {{"DISPLAY", display},
-            {"WAYLAND_DISPLAY", ""},
-            {"SDL_VIDEODRIVER", ""},
-            {"OLVENAR_WINDOWED", ""},
-            {"XDG_CONFIG_HOME", (dir / "config").string()},
-            {"XDG_RUNTIME_DIR", (dir / "run").string()},
-            {"LSAN_OPTIONS", lsan}};
-}
-
-// control.ini with the collection's intro kind and the saver's tick interval.
-std::string settings(int intro_type, int speed_ms) {
-    return "[Screen Saver.Olvenar]\nintroType=" + std::to_string(intro_type) + "\n[Screen Saver.Olvenar Dad4]\nSpeed=" +
-           std::to_string(speed_ms) + "\n";
-}
 
 bool is_one_line(const std::string& text) {
     return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;

@@ -11,6 +11,7 @@
 #include "backend/sdl/keymap.h"
 #include "backend/sdl/signals.h"
 #include "backend/sdl/x11_capture.h"
+#include "backend/sdl/x11_idle.h"
 #include "kernel/cp1252.h"
 
 namespace plat {
@@ -133,6 +134,7 @@ SdlBackend::~SdlBackend() = default;
 
 void SdlBackend::capture_desktop(Surface& screen) {
     if (!x11_) return;  // nothing to read the desktop from: the screen starts black
+    end_server_blanking();
     if (!capture_root_window(area_, screen))
         std::fprintf(stderr, "olvenar: could not read the desktop's picture; the screen starts black\n");
 }

@@ -1,0 +1,53 @@
+// What a display test gives the saver it starts: a folder of its own for the profile and
+// the instance lock, and an environment that sends it to the test's X server only.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "child_process.h"
+
+namespace display_test {
+
+class TempDir {
+public:
+    TempDir() {
+        std::mt19937_64 rng(std::random_device{}());
+        path_ = std::filesystem::temp_directory_path() / ("olvenar-display-" + std::to_string(rng()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The variables that would send the saver elsewhere are cleared, the profile and the
+// instance lock are the test's own.
+inline Environment saver_environment(const TempDir& dir, const std::string& display) {
+    std::string lsan = std::getenv("LSAN_OPTIONS") ? std::getenv("LSAN_OPTIONS") : "";
+    lsan += std::string(lsan.empty() ? "" : ":") + "suppressions=" + OLVENAR_LSAN_SUPPRESSIONS + ":print_suppressions=0";
+    return {{"DISPLAY", display},
+            {"WAYLAND_DISPLAY", ""},
+            {"SDL_VIDEODRIVER", ""},
+            {"OLVENAR_WINDOWED", ""},
+            {"XDG_CONFIG_HOME", (dir / "config").string()},
+            {"XDG_RUNTIME_DIR", (dir / "run").string()},
+            {"LSAN_OPTIONS", lsan}};
+}
+
+// control.ini with the collection's intro kind and the saver's tick interval.
+inline std::string settings(int intro_type, int speed_ms) {
+    return "[Screen Saver.Olvenar]\nintroType=" + std::to_string(intro_type) + "\n[Screen Saver.Olvenar Dad4]\nSpeed=" +
+           std::to_string(speed_ms) + "\n";
+}
+
+}  // namespace display_test
