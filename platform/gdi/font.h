@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "geometry/geometry.h"
 #include "geometry/surface.h"
@@ -36,6 +37,15 @@ public:
                       std::uint32_t xrgb) const = 0;
 };
 
+// A family the desktop offers, with the styles its faces have.
+struct FontFamily {
+    std::string name;  // Windows-1252
+    bool regular = false;
+    bool italic = false;
+    bool bold = false;
+    bool bold_italic = false;
+};
+
 // Owns the font machinery: the fontconfig configuration, FreeType and the open faces.
 class FontLibrary {
 public:
@@ -43,6 +53,11 @@ public:
     virtual ~FontLibrary() = default;
     // Null only when no face at all can be found.
     virtual std::unique_ptr<Font> open(const FontRequest& request) = 0;
+    // The scalable families that can show every letter of Windows-1252, each once, unsorted.
+    virtual std::vector<FontFamily> families() const = 0;
+    // The family of the face a request resolves to: the asked-for name when that face bears
+    // it, else the face's own; empty when there is no face.
+    virtual std::string family_of(const FontRequest& request) const = 0;
 };
 
 }  // namespace plat

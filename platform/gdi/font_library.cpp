@@ -27,6 +27,9 @@ public:
         return nullptr;
     }
 
+    std::vector<FontFamily> families() const override { return matcher_->families(); }
+    std::string family_of(const FontRequest& request) const override { return matcher_->family_of(request); }
+
 private:
     // Every file is opened once; a file FreeType refused stays null so it is not retried.
     std::shared_ptr<const Face> face_at(const FaceLocation& loc) {

@@ -1,6 +1,8 @@
 #include "gdi/font_match.h"
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <string_view>
 
 #include "kernel/cp1252.h"
@@ -144,6 +146,77 @@ std::vector<FaceLocation> FontMatcher::ranked(const FontRequest& request) const 
     for (int i = 0; i < set->nfont; ++i)
         if (auto loc = location(set->fonts[i])) out.push_back(std::move(*loc));
     return out;
+}
+
+namespace {
+
+// The letters of Windows-1252, which a family must be able to show to be offered.
+bool covers_letters(FcCharSet* chars) {
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        const char32_t c = cp1252_to_unicode(static_cast<unsigned char>(b));
+        const bool letter = (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (b >= 0xC0 && b != 0xD7 && b != 0xF7) ||
+                            b == 0x8A || b == 0x8C || b == 0x8E || b == 0x9A || b == 0x9C || b == 0x9E || b == 0x9F;
+        if (letter && !FcCharSetHasChar(chars, c)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<FontFamily> FontMatcher::families() const {
+    const Pattern all(FcPatternCreate());
+    FcPatternAddBool(all.get(), FC_SCALABLE, FcTrue);
+    const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
+        FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_CHARSET, nullptr), &FcObjectSetDestroy);
+    const std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontList(config_.get(), all.get(), objects.get()));
+    std::map<std::string, FontFamily> by_key;  // keyed by the upper-cased name: one entry a family
+    if (!set) return {};
+    for (int i = 0; i < set->nfont; ++i) {
+        FcPattern* font = set->fonts[i];
+        FcCharSet* chars = nullptr;
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !covers_letters(chars)) continue;
+        int weight = FC_WEIGHT_REGULAR;
+        int slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+        const bool bold = weight >= FC_WEIGHT_DEMIBOLD;
+        const bool italic = slant != FC_SLANT_ROMAN;
+        // A face may belong to several families ("DejaVu Sans" and "DejaVu Sans Condensed").
+        FcChar8* name = nullptr;
+        for (int k = 0; FcPatternGetString(font, FC_FAMILY, k, &name) == FcResultMatch; ++k) {
+            const std::string utf8 = reinterpret_cast<const char*>(name);
+            const std::string text = utf8_to_cp1252(utf8);
+            // Only names the program can hold whole: every character in the code page, and room
+            // for the terminating zero in the logical-font record.
+            if (text.empty() || cp1252_to_utf8(text) != utf8 || text.size() >= 32) continue;
+            std::string key = utf8;
+            std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::toupper(c); });
+            FontFamily& f = by_key[key];
+            if (f.name.empty()) f.name = text;
+            f.regular |= !bold && !italic;
+            f.italic |= !bold && italic;
+            f.bold |= bold && !italic;
+            f.bold_italic |= bold && italic;
+        }
+    }
+    std::vector<FontFamily> out;
+    out.reserve(by_key.size());
+    for (auto& [key, family] : by_key) out.push_back(std::move(family));
+    return out;
+}
+
+std::string FontMatcher::family_of(const FontRequest& request) const {
+    const auto loc = best(request);
+    if (!loc) return {};
+    int count = 0;
+    const Pattern face(FcFreeTypeQuery(fc_str(loc->file.c_str()), loc->index, nullptr, &count));
+    if (!face) return {};
+    const std::string asked = family_name(request.face);
+    FcChar8* name = nullptr;
+    for (int k = 0; FcPatternGetString(face.get(), FC_FAMILY, k, &name) == FcResultMatch; ++k)
+        if (!asked.empty() && same_name(reinterpret_cast<const char*>(name), asked)) return utf8_to_cp1252(reinterpret_cast<const char*>(name));
+    if (FcPatternGetString(face.get(), FC_FAMILY, 0, &name) != FcResultMatch) return {};
+    return utf8_to_cp1252(reinterpret_cast<const char*>(name));
 }
 
 }  // namespace plat::fontdetail

@@ -27,6 +27,9 @@ public:
     std::optional<FaceLocation> best(const FontRequest& request) const;
     // Every candidate file in rank order, for when the best one cannot be opened.
     std::vector<FaceLocation> ranked(const FontRequest& request) const;
+    // The families offered to choose from, and the one a request resolves to (see FontLibrary).
+    std::vector<FontFamily> families() const;
+    std::string family_of(const FontRequest& request) const;
 
 private:
     struct ConfigDeleter {

@@ -335,3 +335,34 @@ TEST_F(FontTest, HugeGlyphsRenderAgainAfterTheCacheDropsThem) {
 
 }  // namespace
 }  // namespace plat
+
+namespace plat {
+namespace {
+
+TEST_F(FontTest, FamiliesOfferedCoverTheCodePageAndKnowTheirStyles) {
+    const std::vector<FontFamily> families = library_->families();
+    const auto find = [&](std::string_view name) -> const FontFamily* {
+        for (const FontFamily& f : families)
+            if (f.name == name) return &f;
+        return nullptr;
+    };
+    const FontFamily* sans = find("Liberation Sans");
+    ASSERT_NE(sans, nullptr);
+    EXPECT_TRUE(sans->regular && sans->italic && sans->bold && sans->bold_italic);
+    for (const FontFamily& f : families) {
+        EXPECT_LT(f.name.size(), 32u) << f.name;
+        EXPECT_EQ(std::count_if(families.begin(), families.end(), [&](const FontFamily& o) { return o.name == f.name; }), 1)
+            << f.name;
+    }
+}
+
+TEST_F(FontTest, AFaceResolvesToTheFamilyThatDrawsIt) {
+    EXPECT_EQ(library_->family_of({.face = "liberation serif"}), "Liberation Serif");
+    EXPECT_EQ(library_->family_of({.face = "Arial"}), "Liberation Sans") << "the metric-compatible alias";
+    const std::string fallback = library_->family_of({.face = "No Such Face Anywhere"});
+    EXPECT_FALSE(fallback.empty());
+    EXPECT_NE(fallback, "No Such Face Anywhere");
+}
+
+}  // namespace
+}  // namespace plat

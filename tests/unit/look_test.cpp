@@ -6,6 +6,7 @@
 #include "geometry/surface.h"
 #include "user/look/canvas.h"
 #include "user/look/frame.h"
+#include "user/look/lists.h"
 #include "user/look/metrics.h"
 #include "user/look/painter.h"
 #include "user/look/palette.h"
@@ -231,6 +232,38 @@ TEST(LookFrame, ActiveDialogsHaveANavyCaptionAndFrame) {
     paint_frame(inactive.canvas(), window, dialog, "Titel", kFont, {.active = false});
     EXPECT_EQ(inactive.at(2, 30), kWhite);
     EXPECT_EQ(inactive.at(x + 1, y + 3), kBlack);
+}
+
+TEST(LookLists, SelectedRowsAreHighlightedAndTheFocusRowDotted) {
+    Board b(40, 24);
+    list_item(b.canvas(), {0, 0, 40, 12}, "ab", kFont, false, false);
+    list_item(b.canvas(), {0, 12, 40, 24}, "ab", kFont, true, true);
+    EXPECT_EQ(b.at(30, 6), kWhite);
+    EXPECT_EQ(b.at(metrics::kEditMargin + 1, 1 + 3), kBlack) << "text on a plain row";
+    EXPECT_EQ(b.at(30, 18), kNavy);
+    EXPECT_EQ(b.at(metrics::kEditMargin + 1, 13 + 3), kWhite) << "text on the selected row";
+    EXPECT_EQ(b.at(0, 12), kWhite) << "the focus dots show on the highlight";
+    EXPECT_EQ(b.at(1, 12), kNavy);
+}
+
+TEST(LookLists, ScrollBarsHaveArrowsATroughAndASquareThumb) {
+    Board b(17, 100);
+    scroll_bar(b.canvas(), {0, 0, 17, 100}, {.vertical = true, .thumb = 40});
+    EXPECT_EQ(b.at(8, 20), kLightGrey) << "trough";
+    EXPECT_EQ(b.at(0, 20), kBlack) << "outline";
+    EXPECT_EQ(b.at(8, 8), kBlack) << "the up arrow's triangle";
+    EXPECT_EQ(b.at(8, 91), kBlack) << "the down arrow's";
+    EXPECT_EQ(b.at(1, 41), kWhite) << "the thumb's highlight";
+    EXPECT_EQ(b.at(8, 40), kBlack) << "the thumb's outline";
+    EXPECT_EQ(b.at(8, 56), kBlack);
+    EXPECT_EQ(b.at(8, 58), kLightGrey);
+    EXPECT_EQ(b.count({0, 0, 17, 100}, kBackdrop), 0);
+
+    Board pressed(100, 17);
+    scroll_bar(pressed.canvas(), {0, 0, 100, 17}, {.vertical = false, .first_pressed = true});
+    EXPECT_EQ(pressed.at(1, 1), kButtonShadow) << "the left arrow sunk";
+    EXPECT_EQ(pressed.at(84, 1), kWhite) << "the right one raised";
+    EXPECT_EQ(pressed.count({17, 1, 83, 16}, kLightGrey), 66 * 15) << "no thumb";
 }
 
 TEST(LookIcons, SystemIconsAreThePlatformsOwn) {

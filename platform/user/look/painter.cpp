@@ -39,11 +39,11 @@ Rect label(const Canvas& c, const Rect& box, std::string_view marked, const Font
     return intersect(drawn, box);
 }
 
-void focus_rect(const Canvas& c, const Rect& r) {
+void focus_rect(const Canvas& c, const Rect& r, std::uint32_t colour) {
     if (r.empty()) return;
     // One phase all round from the top-left corner, as on a checkerboard.
     const auto dot = [&](int x, int y) {
-        if (((x - r.left + y - r.top) & 1) == 0) c.pixel(x, y, kBlack);
+        if (((x - r.left + y - r.top) & 1) == 0) c.pixel(x, y, colour);
     };
     for (int x = r.left; x < r.right; ++x) {
         dot(x, r.top);

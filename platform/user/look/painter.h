@@ -7,6 +7,7 @@
 #include "gdi/font.h"
 #include "geometry/geometry.h"
 #include "user/look/canvas.h"
+#include "user/look/palette.h"
 
 namespace plat::look {
 
@@ -27,7 +28,7 @@ void dialog_face(const Canvas& c, const Rect& r);
 Rect label(const Canvas& c, const Rect& box, std::string_view marked, const Font& font, const TextStyle& style);
 
 // The dotted rectangle that marks the control with the focus; every other pixel of its edge.
-void focus_rect(const Canvas& c, const Rect& r);
+void focus_rect(const Canvas& c, const Rect& r, std::uint32_t colour = palette::kBlack);
 
 struct ButtonState {
     bool pressed = false;

@@ -1,0 +1,92 @@
+#include "user/look/lists.h"
+
+#include <algorithm>
+
+#include "user/look/metrics.h"
+#include "user/look/painter.h"
+#include "user/look/palette.h"
+
+namespace plat::look {
+
+using namespace palette;
+
+void list_item(const Canvas& c, const Rect& r, std::string_view text, const Font& font, bool selected, bool focused) {
+    c.fill(r, selected ? kHighlight : kWhite);
+    const Canvas row = c.inside(r);
+    row.text(font, metrics::kEditMargin, (r.height() - font.height()) / 2, text, selected ? kHighlightText : kWindowText);
+    if (focused) focus_rect(c, r, selected ? kHighlightText : kBlack);
+}
+
+namespace {
+
+// A raised grey square, or a sunken one when pressed, inside a black outline.
+void bevel_button(const Canvas& c, const Rect& r, bool pressed) {
+    using namespace metrics;
+    c.fill(r, kButtonFace);
+    c.frame(r, kBorder, kFrame);
+    const Rect in{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    if (pressed) {
+        c.fill({in.left, in.top, in.right, in.top + 1}, kButtonShadow);
+        c.fill({in.left, in.top, in.left + 1, in.bottom}, kButtonShadow);
+        return;
+    }
+    c.fill({in.left, in.top, in.right - 1, in.top + kButtonHighlightWidth}, kButtonHighlight);
+    c.fill({in.left, in.top, in.left + kButtonHighlightWidth, in.bottom - 1}, kButtonHighlight);
+    c.fill({in.left + 1, in.bottom - 1, in.right, in.bottom}, kButtonShadow);
+    c.fill({in.right - 1, in.top + 1, in.right, in.bottom}, kButtonShadow);
+}
+
+enum class Direction { Up, Down, Left, Right };
+
+// A solid triangle pointing the way, centred in r.
+void arrow(const Canvas& c, const Rect& r, Direction d, std::uint32_t colour) {
+    const int size = std::max(std::min(r.width(), r.height()) / 4, 2);  // rows from tip to base
+    const int cx = r.left + r.width() / 2;
+    const int cy = r.top + r.height() / 2;
+    for (int i = 0; i < size; ++i) {
+        switch (d) {
+        case Direction::Up: c.fill({cx - i, cy - size / 2 + i, cx + i + 1, cy - size / 2 + i + 1}, colour); break;
+        case Direction::Down: c.fill({cx - i, cy + size / 2 - i, cx + i + 1, cy + size / 2 - i + 1}, colour); break;
+        case Direction::Left: c.fill({cx - size / 2 + i, cy - i, cx - size / 2 + i + 1, cy + i + 1}, colour); break;
+        case Direction::Right: c.fill({cx + size / 2 - i, cy - i, cx + size / 2 - i + 1, cy + i + 1}, colour); break;
+        }
+    }
+}
+
+}  // namespace
+
+void scroll_bar(const Canvas& c, const Rect& r, const ScrollBarLook& look) {
+    if (r.empty()) return;
+    const int thick = look.vertical ? r.width() : r.height();
+    const Rect first = look.vertical ? Rect{r.left, r.top, r.right, r.top + thick}
+                                     : Rect{r.left, r.top, r.left + thick, r.bottom};
+    const Rect last = look.vertical ? Rect{r.left, r.bottom - thick, r.right, r.bottom}
+                                    : Rect{r.right - thick, r.top, r.right, r.bottom};
+    c.fill(r, kScrollTrough);
+    c.frame(r, metrics::kBorder, kFrame);
+    const std::uint32_t ink = look.disabled ? kGrayText : kBlack;
+    bevel_button(c, first, look.first_pressed);
+    bevel_button(c, last, look.last_pressed);
+    const int shift_first = look.first_pressed ? 1 : 0;
+    const int shift_last = look.last_pressed ? 1 : 0;
+    arrow(c, first.offset(shift_first, shift_first), look.vertical ? Direction::Up : Direction::Left, ink);
+    arrow(c, last.offset(shift_last, shift_last), look.vertical ? Direction::Down : Direction::Right, ink);
+    if (look.thumb < 0 || look.disabled) return;
+    const Rect thumb = look.vertical ? Rect{r.left, r.top + look.thumb, r.right, r.top + look.thumb + thick}
+                                     : Rect{r.left + look.thumb, r.top, r.left + look.thumb + thick, r.bottom};
+    bevel_button(c, thumb, false);
+}
+
+void drop_button(const Canvas& c, const Rect& r, bool pressed) {
+    bevel_button(c, r, pressed);
+    const int shift = pressed ? 1 : 0;
+    const Rect inner = r.offset(shift, shift);
+    const Rect upper{inner.left, inner.top, inner.right, inner.bottom - 3};
+    arrow(c, upper, Direction::Down, kBlack);
+    const int cx = inner.left + inner.width() / 2;
+    const int half = std::max(std::min(r.width(), r.height()) / 4, 2) - 1;
+    const int bar_y = upper.top + upper.height() / 2 + half / 2 + 3;
+    c.fill({cx - half, bar_y, cx + half + 1, bar_y + 1}, kBlack);
+}
+
+}  // namespace plat::look
