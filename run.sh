@@ -22,7 +22,12 @@ mkdir -p "$out"
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
 # The preview reads a copy of your settings, so it never changes them.
-config="${XDG_CONFIG_HOME:-$HOME/.config}/olvenar/control.ini"
+# Found as the program finds it: relative values of XDG_CONFIG_HOME and HOME do not count.
+home=${HOME:-}
+[[ $home == /* ]] || home=$(getent passwd "$(id -u)" | cut -d: -f6)
+config_home=${XDG_CONFIG_HOME:-}
+[[ $config_home == /* ]] || config_home="$home/.config"
+config="$config_home/olvenar/control.ini"
 [ -f "$config" ] && cp "$config" "$profile/control.ini"
 shots=()
 for ms in 0 1000 2000 4000 8000 16000 32000 64000 100000; do

@@ -55,6 +55,9 @@ public:
     virtual std::optional<InputEvent> poll() = 0;
     // Sleeps until input arrives or the deadline (in now_ms terms) passes; none: no deadline.
     virtual void wait(std::optional<std::uint64_t> deadline_ms) = 0;
+    // Whether the session has asked the program to end (a signal), for waits outside the
+    // backend's own, such as for a file lock, to give up.
+    virtual bool quit_pending() { return false; }
 
     // Shows what changed on the screen surface.
     virtual void present(const Surface& screen, std::span<const Rect> changed) = 0;

@@ -2,19 +2,33 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <cstring>
+
+#include "kernel/profile_store.h"
 
 namespace plat {
 
 InstanceLock::InstanceLock(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) return;
+    if (file.empty()) return;
+    std::string why;
+    if (!make_private_folders(file.parent_path(), why)) {
+        std::fprintf(stderr, "olvenar: no instance lock, %s\n", why.c_str());
+        return;
+    }
+    // Read-only is enough for flock; no link is followed to a file someone else chose.
+    do fd_ = ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) {
+        std::fprintf(stderr, "olvenar: no instance lock, %s: %s\n", file.c_str(), std::strerror(errno));
+        return;
+    }
     // An exclusive lock is had only when nobody else holds the shared one.
     int r;
     while ((r = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
@@ -28,13 +42,32 @@ InstanceLock::~InstanceLock() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::filesystem::path display_lock_path(const char* display) {
+std::optional<std::filesystem::path> display_lock_path(const char* display, std::string& why) {
     std::string name = "olvenar-";
     for (const char* c = display ? display : ""; *c; ++c) name += (std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
     name += ".lock";
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && *runtime == '/') return std::filesystem::path(runtime) / name;
-    return std::filesystem::temp_directory_path() / ("olvenar-" + std::to_string(::getuid())) / name;
+
+    // Anyone can make this folder first: it is used only when it is the user's own, not a
+    // link, and closed to everyone else, so nobody else can hold the lock or plant a file.
+    std::error_code ec;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path(ec) / ("olvenar-" + std::to_string(::geteuid()));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = "cannot make the folder " + folder.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) {
+        why = folder.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700) {
+        why = "will not use " + folder.string() + ": it is not a folder of this user's own with mode 0700";
+        return std::nullopt;
+    }
+    return folder / name;
 }
 
 }  // namespace plat

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace plat {
 
 class InstanceLock {
 public:
+    // Makes the lock's missing folders (0700); no file: no lock, and no other instance.
+    // A lock that cannot be had is reported on standard error, and this instance runs.
     explicit InstanceLock(const std::filesystem::path& file);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
@@ -21,7 +25,9 @@ private:
     bool other_running_ = false;
 };
 
-// The lock file for instances on one display of one user.
-std::filesystem::path display_lock_path(const char* display);
+// The lock file for instances on one display of one user: in $XDG_RUNTIME_DIR, or else in
+// a folder of the user's own under the temporary folder, made 0700 if missing. Nothing, and
+// why, when that folder is not the user's own private folder: another user made it first.
+std::optional<std::filesystem::path> display_lock_path(const char* display, std::string& why);
 
 }  // namespace plat

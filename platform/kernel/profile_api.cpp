@@ -1,4 +1,5 @@
 // The profile calls over the profile store.
+#include <cstdio>
 #include <cstring>
 
 #include "state.h"
@@ -35,5 +36,8 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR f
     if (p.fails(plat::Failable::WritePrivateProfileString) || !section || !file) return FALSE;
     const std::optional<std::string_view> k = key ? std::optional<std::string_view>(key) : std::nullopt;
     const std::optional<std::string_view> v = text ? std::optional<std::string_view>(text) : std::nullopt;
-    return p.kernel.profiles.write(file, section, k, v) ? TRUE : FALSE;
+    const plat::WriteResult written = p.kernel.profiles.write(file, section, k, v);
+    // The caller does not look at the result; the user is told, without the text itself.
+    if (!written) std::fprintf(stderr, "olvenar: settings not saved: %s\n", written.error.c_str());
+    return written ? TRUE : FALSE;
 }

@@ -1,5 +1,4 @@
 // One profile file's lines: finding sections and keys, and editing single lines in place.
-#include <algorithm>
 #include <optional>
 #include <span>
 #include <vector>
@@ -19,53 +18,35 @@ std::string_view trim(std::string_view s) {
 
 bool same_name(std::string_view a, std::string_view b) { return compare_ignore_case_1252(a, b) == 0; }
 
-enum class Kind { other, header, key };
+bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
 struct Line {
     std::size_t begin = 0;     // first byte of the text
     std::size_t text_end = 0;  // first byte of the terminator
     std::size_t end = 0;       // one past the terminator (none on a last line without one)
-    Kind kind = Kind::other;
-    std::string_view name;   // a header's section name or a key line's key, trimmed
-    std::string_view value;  // a key line's value, trimmed
 };
 
-void classify(Line& line, std::string_view text) {
-    const std::string_view t = trim(text);
-    if (!t.empty() && t.front() == '[') {
-        const std::string_view inner = t.substr(1);
-        line.kind = Kind::header;
-        line.name = trim(inner.substr(0, inner.find(']')));
-        return;
+// CR LF, LF and a bare CR each end a line, so CR CR is two line ends.
+Line line_at(std::string_view bytes, std::size_t pos) {
+    Line line{pos, pos, pos};
+    while (line.text_end < bytes.size() && !is_line_end(bytes[line.text_end])) ++line.text_end;
+    line.end = line.text_end;
+    if (line.end < bytes.size()) {
+        const bool crlf = bytes[line.end] == '\r' && line.end + 1 < bytes.size() && bytes[line.end + 1] == '\n';
+        line.end += crlf ? 2 : 1;
     }
-    // Key lines before the first section belong to none, so no look-up reaches them.
-    if (t.empty() || t.front() == ';') return;
-    const auto eq = t.find('=');
-    if (eq == std::string_view::npos) return;
-    const std::string_view key = trim(t.substr(0, eq));
-    if (key.empty()) return;
-    line.kind = Kind::key;
-    line.name = key;
-    line.value = trim(t.substr(eq + 1));
+    return line;
 }
 
-// CR LF, LF and a bare CR each end a line, so CR CR is two line ends.
-std::vector<Line> split(std::string_view bytes) {
-    std::vector<Line> lines;
-    for (std::size_t pos = 0; pos < bytes.size();) {
-        Line line;
-        line.begin = pos;
-        line.text_end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
-        line.end = line.text_end;
-        if (line.end < bytes.size()) {
-            const bool crlf = bytes[line.end] == '\r' && line.end + 1 < bytes.size() && bytes[line.end + 1] == '\n';
-            line.end += crlf ? 2 : 1;
-        }
-        classify(line, bytes.substr(line.begin, line.text_end - line.begin));
-        lines.push_back(line);
-        pos = line.end;
+Line last_line(std::string_view bytes) {
+    std::size_t text_end = bytes.size();
+    if (bytes.ends_with("\r\n")) {
+        text_end -= 2;
+    } else if (!bytes.empty() && is_line_end(bytes.back())) {
+        text_end -= 1;
     }
-    return lines;
+    const auto before = text_end == 0 ? std::string_view::npos : bytes.find_last_of("\r\n", text_end - 1);
+    return {before == std::string_view::npos ? 0 : before + 1, text_end, bytes.size()};
 }
 
 std::string_view text_of(std::string_view bytes, const Line& line) {
@@ -76,51 +57,53 @@ std::string_view terminator_of(std::string_view bytes, const Line& line) {
     return bytes.substr(line.text_end, line.end - line.text_end);
 }
 
+// The terminator of the line before the one starting at pos; empty for the first line.
+std::string_view terminator_before(std::string_view bytes, std::size_t pos) {
+    if (pos == 0) return {};
+    if (bytes[pos - 1] == '\n' && pos >= 2 && bytes[pos - 2] == '\r') return bytes.substr(pos - 2, 2);
+    return bytes.substr(pos - 1, 1);
+}
+
 bool is_blank(std::string_view bytes, const Line& line) { return trim(text_of(bytes, line)).empty(); }
 
-std::string_view first_terminator(std::string_view bytes, std::span<const Line> lines) {
-    for (const Line& line : lines) {
-        if (line.end > line.text_end) return terminator_of(bytes, line);
-    }
-    return "\n";
+bool is_header(std::string_view text) {
+    const auto first = text.find_first_not_of(blanks);
+    return first != std::string_view::npos && text[first] == '[';
 }
 
-// Line indices [header, end) of the first section of a name.
-struct Section {
-    std::size_t header;
-    std::size_t end;
+std::string_view header_name(std::string_view text) {
+    const std::string_view inner = trim(text).substr(1);
+    return trim(inner.substr(0, inner.find(']')));
+}
+
+// A key line's key and value, trimmed; nothing for comments, blank lines and other text.
+struct Entry {
+    std::string_view key;
+    std::string_view value;
 };
 
-std::optional<Section> find_section(std::span<const Line> lines, std::string_view name) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != Kind::header || !same_name(lines[i].name, name)) continue;
-        std::size_t end = i + 1;
-        while (end < lines.size() && lines[end].kind != Kind::header) ++end;
-        return Section{i, end};
-    }
-    return std::nullopt;
+std::optional<Entry> entry_of(std::string_view text) {
+    const std::string_view t = trim(text);
+    if (t.empty() || t.front() == ';') return std::nullopt;
+    const auto eq = t.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    const std::string_view key = trim(t.substr(0, eq));
+    if (key.empty()) return std::nullopt;
+    return Entry{key, trim(t.substr(eq + 1))};
 }
 
-const Line* find_key(std::span<const Line> lines, Section section, std::string_view key) {
-    for (std::size_t i = section.header + 1; i < section.end; ++i) {
-        if (lines[i].kind == Kind::key && same_name(lines[i].name, key)) return &lines[i];
-    }
-    return nullptr;
-}
-
-// Adds lines after lines[at] (at the start when there is none), each ending as the line before
-// it does. A last line without a terminator first gets the file's usual one.
-void add_lines(std::string& bytes, std::span<const Line> lines, std::optional<std::size_t> at,
-               std::span<const std::string> added) {
+// Adds lines after `after` (at the start of the file when there is none), each ending as
+// that line does. A last line without a terminator first gets its neighbour's.
+void add_lines(std::string& bytes, const Line* after, std::span<const std::string> added) {
     std::string text;
     std::string_view terminator = "\n";
     std::size_t pos = 0;
-    if (at) {
-        const Line& before = lines[*at];
-        pos = before.end;
-        terminator = terminator_of(bytes, before);
+    if (after) {
+        pos = after->end;
+        terminator = terminator_of(bytes, *after);
         if (terminator.empty()) {
-            terminator = first_terminator(bytes, lines);
+            terminator = terminator_before(bytes, after->begin);
+            if (terminator.empty()) terminator = "\n";
             text += terminator;
         }
     }
@@ -144,62 +127,108 @@ bool writable(std::string_view section, std::string_view key, std::string_view v
 
 }  // namespace
 
-ProfileFile::ProfileFile(std::string bytes) : bytes_(std::move(bytes)) {}
+// Bytes [header, end) of the first section of a name; its lines start at body.
+struct ProfileFile::Section {
+    std::size_t header;
+    std::size_t body;
+    std::size_t end;
+};
+
+ProfileFile::ProfileFile(std::string bytes) : bytes_(std::move(bytes)) { index(); }
+
+void ProfileFile::index() {
+    headers_.clear();
+    const std::string_view bytes = bytes_;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const Line line = line_at(bytes, pos);
+        if (is_header(text_of(bytes, line))) headers_.push_back(static_cast<std::uint32_t>(pos));
+        pos = line.end;
+    }
+    headers_.shrink_to_fit();
+}
+
+std::optional<ProfileFile::Section> ProfileFile::find_section(std::string_view name) const {
+    const std::string_view bytes = bytes_;
+    for (std::size_t i = 0; i < headers_.size(); ++i) {
+        const Line header = line_at(bytes, headers_[i]);
+        if (!same_name(header_name(text_of(bytes, header)), name)) continue;
+        return Section{header.begin, header.end, i + 1 < headers_.size() ? headers_[i + 1] : bytes.size()};
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+struct Found {
+    Line line;
+    Entry entry;
+};
+
+std::optional<Found> find_key(std::string_view bytes, std::size_t body, std::size_t end, std::string_view key) {
+    for (std::size_t pos = body; pos < end;) {
+        const Line line = line_at(bytes, pos);
+        const auto entry = entry_of(text_of(bytes, line));
+        if (entry && same_name(entry->key, key)) return Found{line, *entry};
+        pos = line.end;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::optional<std::string> ProfileFile::get(std::string_view section, std::string_view key) const {
-    const auto lines = split(bytes_);
-    const auto found = find_section(lines, trim(section));
+    const auto found = find_section(trim(section));
     if (!found) return std::nullopt;
-    const Line* line = find_key(lines, *found, trim(key));
+    const auto line = find_key(bytes_, found->body, found->end, trim(key));
     if (!line) return std::nullopt;
-    return std::string(line->value);
+    return std::string(line->entry.value);
 }
 
 void ProfileFile::set(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
     section = trim(section);
     key = trim(key);
     if (value && !writable(section, key, *value)) return;
-    const auto lines = split(bytes_);
-    const auto found = find_section(lines, section);
-    const Line* line = found ? find_key(lines, *found, key) : nullptr;
+    const auto found = find_section(section);
+    const auto line = found ? find_key(bytes_, found->body, found->end, key) : std::nullopt;
     if (!value) {
-        if (line) bytes_.erase(line->begin, line->end - line->begin);
-        return;
-    }
-    std::string entry(key);
-    entry += '=';
-    entry += *value;
-    if (line) {
+        if (!line) return;
+        bytes_.erase(line->line.begin, line->line.end - line->line.begin);
+    } else if (line) {
         // Keep the key as the file spells it, and the line's own terminator.
-        std::string text(line->name);
+        std::string text(line->entry.key);
         text += '=';
         text += *value;
-        bytes_.replace(line->begin, line->text_end - line->begin, text);
-        return;
-    }
-    if (found) {
-        // After the section's last non-blank line, so blank separators stay before the next one.
-        std::size_t last = found->header;
-        for (std::size_t i = found->header + 1; i < found->end; ++i) {
-            if (!is_blank(bytes_, lines[i])) last = i;
+        bytes_.replace(line->line.begin, line->line.text_end - line->line.begin, text);
+    } else {
+        std::string entry(key);
+        entry += '=';
+        entry += *value;
+        if (found) {
+            // After the section's last non-blank line, so blank separators stay before the next one.
+            Line last = line_at(bytes_, found->header);
+            for (std::size_t pos = found->body; pos < found->end;) {
+                const Line l = line_at(bytes_, pos);
+                if (!is_blank(bytes_, l)) last = l;
+                pos = l.end;
+            }
+            add_lines(bytes_, &last, std::span(&entry, 1));
+        } else {
+            std::vector<std::string> added;
+            const Line last = last_line(bytes_);
+            if (!bytes_.empty() && !is_blank(bytes_, last)) added.emplace_back();
+            added.push_back("[" + std::string(section) + "]");
+            added.push_back(std::move(entry));
+            add_lines(bytes_, bytes_.empty() ? nullptr : &last, added);
         }
-        add_lines(bytes_, lines, last, std::span(&entry, 1));
-        return;
     }
-    std::vector<std::string> added;
-    if (!lines.empty() && !is_blank(bytes_, lines.back())) added.emplace_back();
-    added.push_back("[" + std::string(section) + "]");
-    added.push_back(std::move(entry));
-    add_lines(bytes_, lines, lines.empty() ? std::nullopt : std::optional(lines.size() - 1), added);
+    index();
 }
 
 void ProfileFile::remove_section(std::string_view section) {
-    const auto lines = split(bytes_);
-    const auto found = find_section(lines, trim(section));
+    const auto found = find_section(trim(section));
     if (!found) return;
-    const std::size_t begin = lines[found->header].begin;
-    const std::size_t end = found->end < lines.size() ? lines[found->end].begin : bytes_.size();
-    bytes_.erase(begin, end - begin);
+    bytes_.erase(found->header, found->end - found->header);
+    index();
 }
 
 }  // namespace plat

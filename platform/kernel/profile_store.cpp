@@ -1,5 +1,6 @@
-// The folder of profile files: plain names only, bounded reads, and writes that are atomic
-// and serialised across processes.
+// The folder of profile files: plain names only, bounded reads, and writes that are atomic,
+// serialised across processes and keep the file's owner and rights.
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -7,8 +8,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <climits>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -23,12 +29,20 @@ namespace fs = std::filesystem;
 constexpr std::size_t max_file_size = 16u << 20;
 // A new file holds a scrambled password: owner only.
 constexpr mode_t new_file_mode = 0600;
+// How long a write waits for another process's write before it gives up.
+constexpr auto lock_patience = std::chrono::seconds(1);
+constexpr long lock_retry_ns = 10'000'000;
+// What mkostemp puts in place of the six X of a temporary file's name.
+constexpr std::string_view temp_suffix = ".XXXXXX";
 
 class Fd {
 public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
     ~Fd() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -52,6 +66,8 @@ int open_file(const fs::path& path, int flags, mode_t mode = 0) {
     return fd;
 }
 
+std::string because(const fs::path& path, int error) { return path.string() + ": " + std::strerror(error); }
+
 bool plain_name(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
            name.find('\0') == std::string_view::npos;
@@ -63,11 +79,18 @@ std::optional<fs::path> path_in(const fs::path& dir, std::string_view file) {
     return dir / std::string(file);
 }
 
-// A file as found: absent, or present with its bytes and access rights.
+bool same_file_state(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// A file as found: absent, or present with its bytes and its state when it was read.
 struct Existing {
     bool present = false;
     std::string bytes;
-    mode_t mode = new_file_mode;
+    struct stat st {};
+    Fd fd;
 };
 
 bool read_all(int fd, std::string& out) {
@@ -77,48 +100,95 @@ bool read_all(int fd, std::string& out) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
-        if (out.size() + static_cast<std::size_t>(n) > max_file_size) return false;  // grew meanwhile
+        if (out.size() + static_cast<std::size_t>(n) > max_file_size) {  // grew meanwhile
+            errno = EFBIG;
+            return false;
+        }
         out.append(buffer.data(), static_cast<std::size_t>(n));
     }
 }
 
-// Nothing when the file is there but cannot be used: unreadable, not a plain file, too big.
-std::optional<Existing> load(const fs::path& path) {
+// The reason when the file is there but cannot be used: unreadable, not a plain file, too big.
+std::optional<Existing> load(const fs::path& path, std::string& why) {
     Existing out;
     // Non-blocking so a FIFO in the file's place cannot hang the open.
-    const Fd fd(open_file(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
-    if (!fd) {
+    out.fd = Fd(open_file(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    if (!out.fd) {
         if (errno == ENOENT) return out;
+        why = because(path, errno);
         return std::nullopt;
     }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    if (static_cast<std::uintmax_t>(st.st_size) > max_file_size) return std::nullopt;
+    if (::fstat(out.fd.get(), &out.st) != 0) {
+        why = because(path, errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(out.st.st_mode)) {
+        why = path.string() + ": not a plain file";
+        return std::nullopt;
+    }
+    if (static_cast<std::uintmax_t>(out.st.st_size) > max_file_size) {
+        why = path.string() + ": over 16 MiB, not a profile";
+        return std::nullopt;
+    }
     out.present = true;
-    out.mode = st.st_mode & 07777;
-    out.bytes.reserve(static_cast<std::size_t>(st.st_size));
-    if (!read_all(fd.get(), out.bytes)) return std::nullopt;
+    out.bytes.reserve(static_cast<std::size_t>(out.st.st_size));
+    if (!read_all(out.fd.get(), out.bytes)) {
+        why = because(path, errno);
+        return std::nullopt;
+    }
     return out;
 }
 
-bool make_dirs(const fs::path& dir) {
-    if (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) return true;
-    if (errno != ENOENT || !dir.has_parent_path() || dir.parent_path() == dir) return false;
-    return make_dirs(dir.parent_path()) && (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST);
+// Run as root on a user's folder, what the program makes belongs to that folder's owner, so
+// the user can still read and write it afterwards.
+bool give_to_folder_owner(int fd, const fs::path& folder) {
+    if (::geteuid() != 0) return true;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return false;
+    return ::fchown(fd, st.st_uid, st.st_gid) == 0;
 }
 
-bool lock_exclusive(int fd) {
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) return false;
+bool make_dir(const fs::path& dir, std::string& why) {
+    if (::mkdir(dir.c_str(), 0700) != 0) {
+        if (errno == EEXIST) return true;
+        why = "cannot make the folder " + because(dir, errno);
+        return false;
     }
+    const Fd fd(open_file(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+    if (fd) give_to_folder_owner(fd.get(), dir.parent_path());
     return true;
+}
+
+// The exclusive lock, waiting a moment for another process's write to end.
+bool lock_exclusive(int fd, const fs::path& path, const std::function<bool()>& quitting, std::string& why) {
+    const auto give_up_at = std::chrono::steady_clock::now() + lock_patience;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            why = "cannot lock " + because(path, errno);
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= give_up_at) {
+            why = path.string() + ": another process has held this lock for over a second";
+            return false;
+        }
+        const timespec pause{0, lock_retry_ns};
+        if (::nanosleep(&pause, nullptr) != 0 && errno == EINTR && quitting && quitting()) {
+            why = path.string() + ": gave up waiting for this lock, the program is ending";
+            return false;
+        }
+    }
 }
 
 bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
@@ -143,6 +213,7 @@ public:
         if (!path_.empty()) ::unlink(path_.c_str());
     }
     explicit operator bool() const { return static_cast<bool>(fd_); }
+    int fd() const { return fd_.get(); }
 
     bool fill(std::string_view bytes, mode_t mode) {
         // fchmod, not the creation mode, so the umask cannot narrow an existing file's rights.
@@ -166,8 +237,71 @@ void sync_dir(const fs::path& dir) {
     if (fd) sync_file(fd.get());
 }
 
+// Where a write lands: the file itself, or for a link (into a dotfiles folder, say) what it
+// points to, each relative link read from its own folder, so that the link stays.
+std::optional<fs::path> write_target(fs::path path, std::string& why) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT) return path;
+            why = because(path, errno);
+            return std::nullopt;
+        }
+        if (!S_ISLNK(st.st_mode)) return path;
+        std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) {
+            why = because(path, n < 0 ? errno : ENAMETOOLONG);
+            return std::nullopt;
+        }
+        const fs::path points_to(std::string(link.data(), static_cast<std::size_t>(n)));
+        path = points_to.is_absolute() ? points_to : path.parent_path() / points_to;
+    }
+    why = because(path, ELOOP);
+    return std::nullopt;
+}
+
+bool is_temp_name(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + temp_suffix.size() || !name.starts_with(prefix)) return false;
+    if (name[prefix.size()] != '.') return false;
+    for (const char c : name.substr(prefix.size() + 1)) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+}
+
+// Temporary files of writes that were killed before their rename: full copies of the
+// profile that nothing else removes. Only called while holding the lock, when no write of
+// another process can be half done.
+void remove_stale_temps(const fs::path& target) {
+    DIR* dir = ::opendir(target.parent_path().c_str());
+    if (!dir) return;
+    const std::string prefix = "." + target.filename().string();
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!is_temp_name(entry->d_name, prefix)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// The file's owner and group stay; only root can give a file away, so another user's file
+// is refused rather than taken over.
+bool keep_owner(int fd, const struct stat& existing, const fs::path& path, std::string& why) {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) {
+        why = because(path, errno);
+        return false;
+    }
+    if (made.st_uid == existing.st_uid && made.st_gid == existing.st_gid) return true;
+    if (::fchown(fd, existing.st_uid, existing.st_gid) == 0) return true;
+    why = path.string() + ": belongs to another user or group, and writing it would take it over";
+    return false;
+}
+
 std::optional<fs::path> home_dir() {
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home);
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return fs::path(home);
     std::vector<char> buffer(4096);
     for (;;) {
         passwd entry{};
@@ -177,69 +311,122 @@ std::optional<fs::path> home_dir() {
             buffer.resize(buffer.size() * 2);
             continue;
         }
-        if (rc != 0 || !found || !entry.pw_dir || !*entry.pw_dir) return std::nullopt;
+        if (rc != 0 || !found || !entry.pw_dir || entry.pw_dir[0] != '/') return std::nullopt;
         return fs::path(entry.pw_dir);
     }
 }
 
 }  // namespace
 
+// The file is held open, so its inode cannot be reused for another file that would then
+// look unchanged.
+struct ProfileStore::Loaded {
+    std::string file;
+    struct stat st;
+    Fd fd;
+    ProfileFile profile;
+};
+
 ProfileStore::ProfileStore(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+ProfileStore::~ProfileStore() = default;
 
 std::optional<std::string> ProfileStore::read(std::string_view file) const {
     const auto path = path_in(dir_, file);
     if (!path) return std::nullopt;
-    auto existing = load(*path);
+    std::string why;
+    auto existing = load(*path, why);
     if (!existing || !existing->present) return std::nullopt;
     return std::move(existing->bytes);
 }
 
 std::optional<std::string> ProfileStore::get(std::string_view file, std::string_view section,
                                              std::string_view key) const {
-    auto bytes = read(file);
-    if (!bytes) return std::nullopt;
-    return ProfileFile(std::move(*bytes)).get(section, key);
+    const auto path = path_in(dir_, file);
+    if (!path) return std::nullopt;
+    struct stat now {};
+    if (::stat(path->c_str(), &now) != 0) {
+        loaded_.reset();
+        return std::nullopt;
+    }
+    if (!loaded_ || loaded_->file != file || !same_file_state(loaded_->st, now)) {
+        loaded_.reset();
+        std::string why;
+        auto existing = load(*path, why);
+        if (!existing || !existing->present) return std::nullopt;
+        loaded_.reset(new Loaded{std::string(file), existing->st, std::move(existing->fd),
+                                 ProfileFile(std::move(existing->bytes))});
+    }
+    return loaded_->profile.get(section, key);
 }
 
-bool ProfileStore::write(std::string_view file, std::string_view section, std::optional<std::string_view> key,
-                         std::optional<std::string_view> value) {
+WriteResult ProfileStore::write(std::string_view file, std::string_view section, std::optional<std::string_view> key,
+                                std::optional<std::string_view> value) {
     const auto path = path_in(dir_, file);
-    if (!path) return false;
+    if (!path) {
+        if (dir_.empty()) return {"no folder for " + std::string(file) + ": the user has no home folder"};
+        return {std::string(file) + ": not a plain file name"};
+    }
     {
         // ProfileFile::set leaves out names and values that cannot be stored as one line;
         // trying the edit on an empty file tells whether this one can.
         ProfileFile probe;
         probe.set(section, key.value_or("k"), key ? value.value_or("v") : "v");
-        if (probe.bytes().empty()) return false;
+        if (probe.bytes().empty()) return {path->string() + ": a name or value that does not fit on one line"};
     }
-    if (!make_dirs(dir_)) return false;
-    const Fd lock(open_file(dir_ / ("." + std::string(file) + ".lock"), O_RDWR | O_CREAT | O_NOFOLLOW, 0600));
-    if (!lock || !lock_exclusive(lock.get())) return false;
+    std::string why;
+    if (!make_private_folders(dir_, why)) return {why};
+    // Read-only is enough for flock, and works on a lock file that another user made.
+    const fs::path lock_path = dir_ / ("." + std::string(file) + ".lock");
+    const Fd lock(open_file(lock_path, O_RDONLY | O_CREAT | O_NOFOLLOW, 0600));
+    if (!lock) return {"cannot open the lock " + because(lock_path, errno)};
+    give_to_folder_owner(lock.get(), dir_);
+    if (!lock_exclusive(lock.get(), lock_path, quitting_, why)) return {why};
 
+    const auto target = write_target(*path, why);
+    if (!target) return {why};
+    remove_stale_temps(*target);
     // Read under the lock, so a write another process finished meanwhile is kept.
-    const auto existing = load(*path);
-    if (!existing) return false;
+    const auto existing = load(*target, why);
+    if (!existing) return {why};
+    if (existing->present && !(existing->st.st_mode & S_IWUSR)) return {target->string() + ": read-only"};
     ProfileFile profile(existing->bytes);
     if (key) {
         profile.set(section, *key, value);
     } else {
         profile.remove_section(section);
     }
-    if (profile.bytes() == existing->bytes) return true;
-    if (profile.bytes().size() > max_file_size) return false;
+    if (profile.bytes() == existing->bytes) return {};
+    if (profile.bytes().size() > max_file_size) return {target->string() + ": would grow over 16 MiB"};
 
-    // A profile kept elsewhere behind a link (a dotfiles folder, say) is written where it
-    // lives, so the link stays.
-    std::error_code ec;
-    const bool linked = fs::symlink_status(*path, ec).type() == fs::file_type::symlink;  // a missing file is none
-    ec.clear();
-    const fs::path target = linked ? fs::weakly_canonical(*path, ec) : *path;
-    if (ec || target.empty()) return false;
-    const fs::path target_dir = target.parent_path();
-    TempFile temp((target_dir / ("." + target.filename().string() + ".XXXXXX")).string());
-    if (!temp || !temp.fill(profile.bytes(), existing->mode) || !temp.rename_to(target)) return false;
+    const fs::path target_dir = target->parent_path();
+    TempFile temp((target_dir / ("." + target->filename().string() + std::string(temp_suffix))).string());
+    if (!temp) return {"cannot make a temporary file in " + because(target_dir, errno)};
+    if (existing->present ? !keep_owner(temp.fd(), existing->st, *target, why)
+                          : !give_to_folder_owner(temp.fd(), target_dir)) {
+        if (why.empty()) why = target->string() + ": cannot give it to its folder's owner";
+        return {why};
+    }
+    const mode_t mode = existing->present ? existing->st.st_mode & 07777 : new_file_mode;
+    if (!temp.fill(profile.bytes(), mode)) return {"cannot write a temporary file in " + because(target_dir, errno)};
+    if (!temp.rename_to(*target)) return {because(*target, errno)};
     sync_dir(target_dir);
-    return true;
+    return {};
+}
+
+bool make_private_folders(const fs::path& dir, std::string& why) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        why = dir.string() + ": not a folder";
+        return false;
+    }
+    if (errno != ENOENT) {
+        why = because(dir, errno);
+        return false;
+    }
+    if (dir.has_parent_path() && dir.parent_path() != dir && !make_private_folders(dir.parent_path(), why)) return false;
+    return make_dir(dir, why);
 }
 
 std::filesystem::path default_profile_dir() {

@@ -4,16 +4,19 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
-// One file's text, parsed for look-ups; every byte is kept for writing back.
+// One file's text, parsed once for look-ups; every byte is kept for writing back.
 // Lines end in CR LF, LF or a bare CR. Section and key names match with letter case ignored
 // (Windows-1252 letters included); spaces around names and values are dropped. The first
-// section of a name and the first key of a name within it count.
+// section of a name and the first key of a name within it count. Texts up to 4 GiB.
 class ProfileFile {
 public:
     ProfileFile() = default;
@@ -27,30 +30,58 @@ public:
     const std::string& bytes() const { return bytes_; }
 
 private:
+    struct Section;
+    std::optional<Section> find_section(std::string_view name) const;
+    void index();
+
     std::string bytes_;
+    // Where each section header line starts: all a look-up needs to skip to its section,
+    // and nothing for the other lines, however many there are.
+    std::vector<std::uint32_t> headers_;
+};
+
+// What a write did: empty error when it was done (or had nothing to change).
+struct WriteResult {
+    std::string error;  // the file and why it was not written; never its content
+    explicit operator bool() const { return error.empty(); }
 };
 
 // The folder of profile files and the rules for reaching them.
 class ProfileStore {
 public:
     explicit ProfileStore(std::filesystem::path dir);
+    ~ProfileStore();
+    ProfileStore(const ProfileStore&) = delete;
+    ProfileStore& operator=(const ProfileStore&) = delete;
 
     const std::filesystem::path& dir() const { return dir_; }
     // The file's bytes; nothing when it is missing, unreadable or not a plain file name.
     std::optional<std::string> read(std::string_view file) const;
+    // A look-up; the file is read and parsed again only when it changed on disk.
     std::optional<std::string> get(std::string_view file, std::string_view section, std::string_view key) const;
     // A write: serialised across processes, atomic (temporary file, flush, rename), keeping
-    // the file's other bytes and its access rights; a new file is readable by its owner only.
-    // key null removes the section, value null the key. False when nothing could be written.
-    bool write(std::string_view file, std::string_view section, std::optional<std::string_view> key,
-               std::optional<std::string_view> value);
+    // the file's other bytes, its owner and its access rights; a new file is readable by its
+    // owner only. key null removes the section, value null the key.
+    WriteResult write(std::string_view file, std::string_view section, std::optional<std::string_view> key,
+                      std::optional<std::string_view> value);
+    // Asked when waiting for another process's write is interrupted by a signal: true gives
+    // the write up at once (the program is being ended).
+    void set_quit_check(std::function<bool()> quitting) { quitting_ = std::move(quitting); }
 
 private:
+    struct Loaded;
     std::filesystem::path dir_;
+    std::function<bool()> quitting_;
+    mutable std::unique_ptr<Loaded> loaded_;  // the file last looked up, as it was parsed
 };
 
 // The store's folder when none is given: $XDG_CONFIG_HOME/olvenar, else ~/.config/olvenar.
+// Relative values of either variable are ignored, as the XDG rules say.
 std::filesystem::path default_profile_dir();
+
+// Makes dir and its missing parents, each 0700 (given to its parent's owner when run as
+// root); false, and why, when that cannot be done or dir is not a folder.
+bool make_private_folders(const std::filesystem::path& dir, std::string& why);
 
 // An integer value as the profile reads it: an optional minus sign and leading decimal
 // digits (none: 0), reduced to the low 16 bits and returned as a signed 16-bit number.

@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
         start.command_line += argv[i];
     }
     start.profile_dir = plat::default_profile_dir();
-    start.instance_lock = plat::display_lock_path(display_name());
+    std::string lock_why;
+    const auto lock = plat::display_lock_path(display_name(), lock_why);
+    // Better a saver that cannot tell whether another one runs than none at all.
+    if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", lock_why.c_str());
+    start.instance_lock = lock.value_or(std::filesystem::path());
     return plat::run_program(*backend, start);
 }

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -58,9 +56,7 @@ bool parse_start(const std::string& s, std::int64_t& out) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     plat::HeadlessOptions options;
     options.start_seconds = std::time(nullptr);
     plat::StartOptions start;
@@ -97,11 +93,9 @@ int main(int argc, char** argv) {
             start.profile_dir = value;
             profile_given = true;
         } else if (arg == "--events") {
-            std::ifstream in(value, std::ios::binary);
-            if (!in) return bad("cannot read event script " + value + ": " + std::strerror(errno));
-            std::stringstream text;
-            text << in.rdbuf();
-            plat::ScriptResult script = plat::parse_script(text.str());
+            std::string text, why;
+            if (!plat::read_script_file(value, text, why)) return bad(why);
+            plat::ScriptResult script = plat::parse_script(text);
             if (!script.error.empty()) return bad(value + ": " + script.error);
             options.events = std::move(script.events);
         } else if (arg == "--shot") {
@@ -111,9 +105,8 @@ int main(int argc, char** argv) {
                 return bad("--shot wants MS:FILE.png, not '" + value + "'");
             options.shots.emplace(ms, value.substr(colon + 1));
         } else if (arg == "--shots") {
-            std::error_code ec;
-            std::filesystem::create_directories(value, ec);
-            if (!std::filesystem::is_directory(value)) return bad("cannot make folder " + value + " for --shots");
+            std::string why;
+            if (!plat::make_private_folders(value, why)) return bad("--shots: " + why);
             options.shots_dir = value;
         } else if (arg == "--stop-after") {
             std::uint64_t ms = 0;
@@ -128,7 +121,7 @@ int main(int argc, char** argv) {
             }
             start.failing.set(static_cast<std::size_t>(*call));
         } else {
-            return bad("unknown option " + arg + "\n" + kUsage);
+            return bad("unknown option " + arg + " (--help lists the options)");
         }
     }
     for (int first = i; i < argc; ++i) {
@@ -137,10 +130,21 @@ int main(int argc, char** argv) {
     }
     if (!profile_given) start.profile_dir = plat::default_profile_dir();
     // Headless runs see each other only when they share a profile folder.
-    start.instance_lock = start.profile_dir / ".olvenar-headless.lock";
+    if (!start.profile_dir.empty()) start.instance_lock = start.profile_dir / ".olvenar-headless.lock";
 
     plat::HeadlessBackend backend(std::move(options));
     const int code = plat::run_program(backend, start);
     if (backend.failed()) return bad(backend.error());
     return backend.stopped() ? 124 : code;
+}
+
+}  // namespace
+
+// Whatever goes wrong is one line and exit code 2, as the documentation promises.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        return bad(e.what());
+    }
 }

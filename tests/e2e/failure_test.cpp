@@ -1,6 +1,9 @@
 // Platform calls that fail, damaged settings files and bad driver options: the saver keeps
 // its promises and the driver says clearly what is wrong.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include "harness.h"
 
@@ -82,6 +85,42 @@ TEST(DamagedSettings, AreReadAsDefaults) {
     }
 }
 
+// The saver's one write (the intro choice, on the first tick) into a file it must not or
+// cannot write: the file stays, and the user reads one line that names it and says why.
+TEST(FailedWrites, AreToldInOneLineWithoutTheContent) {
+    const std::string ini = "[ScreenSaver]\nPassword=SECRETWORD\n";
+    struct Case {
+        const char* what;
+        void (*make)(const std::filesystem::path& file, const std::string& ini);
+        const char* says;
+    };
+    const Case cases[] = {
+        {"read-only", [](const std::filesystem::path& f, const std::string& b) {
+             write_file(f, b);
+             ::chmod(f.c_str(), 0444);
+         }, "read-only"},
+        {"a folder", [](const std::filesystem::path& f, const std::string&) { std::filesystem::create_directory(f); },
+         "not a plain file"},
+        {"a link loop", [](const std::filesystem::path& f, const std::string&) { std::filesystem::create_symlink(f, f); },
+         "symbolic links"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        c.make(dir / "control.ini", ini);
+        const RunResult r = run_headless(
+            {"--screen", "64x48", "--profile-dir", dir.path().string(), "--stop-after", "600", "/s"});
+        EXPECT_EQ(r.exit_code, 124) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find((dir / "control.ini").string()), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("SECRET"), std::string::npos) << r.err;
+        if (std::string(c.what) == "read-only") {
+            EXPECT_EQ(read_file(dir / "control.ini"), ini);
+        }
+    }
+}
+
 struct BadOption {
     std::vector<std::string> args;
     const char* says;  // part of the one-line message
@@ -104,23 +143,40 @@ TEST(DriverOptions, BadOnesGiveExitTwoAndOneClearLine) {
         {{"--events", (dir / "missing").string()}, "missing"},
         {{"--desktop", (dir / "not-a-picture.png").string()}, "not-a-picture.png"},
         {{"--bogus", "1"}, "--bogus"},
+        {{"--events", (dir / "huge-key").string()}, "unknown key 'F99999999999'"},
+        {{"--events", "/dev/zero"}, "not a file"},
+        {{"--events", dir.path().string()}, "not a file"},
+        {{"--events", (dir / "too-big").string()}, "over 16 MiB"},
+        {{"--shots", std::string(5000, 'd')}, "File name too long"},
+        {{"--shots", (dir / "not-a-picture.png").string()}, "not a folder"},
     };
+    write_file(dir / "huge-key", "0 key F99999999999\n");
+    write_file(dir / "too-big", std::string((16 << 20) + 1, '#'));
     for (const BadOption& c : cases) {
-        std::vector<std::string> args = c.args;
+        std::vector<std::string> args = {"--profile-dir", (dir / "profile").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
         args.push_back("/s");
         const RunResult r = run_headless(args);
-        EXPECT_EQ(r.exit_code, 2) << c.args[0];
+        EXPECT_EQ(r.exit_code, 2) << c.args[0] << " " << c.args[1].substr(0, 40);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        // One line, then the usage for an unknown option.
-        const std::string first_line = r.err.substr(0, r.err.find('\n'));
-        EXPECT_NE(first_line.find("olvenar-headless: "), std::string::npos) << r.err;
-        if (c.args[0] != "--bogus") {
-            EXPECT_EQ(r.err.size(), first_line.size() + 1) << r.err;
-        }
+        EXPECT_EQ(r.err.rfind("olvenar-headless: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     const RunResult r = run_headless({"--screen"});
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_NE(r.err.find("needs a value"), std::string::npos) << r.err;
+}
+
+TEST(DriverOptions, AFifoScriptDoesNotHang) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    // No writer: an empty script, and the run goes on to its end.
+    const RunResult r = run_headless({"--profile-dir", (dir / "profile").string(), "--events",
+                                      (dir / "fifo").string(), "--stop-after", "100", "/s"});
+    EXPECT_EQ(r.exit_code, 124) << r.err;
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "profile").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << "the profile folder the driver makes is the user's alone";
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The profile store: reading real old profile files, writes that keep every other byte,
 // damaged input, and the folder's rules for names, rights and concurrent writers.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/time.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -284,6 +288,10 @@ TEST(ProfileFile, WritesKeepTheFilesLineEnds) {
         {"[s]\r\nk=v", "s", "j", "x", "[s]\r\nk=v\r\nj=x\r\n"},
         {"[s]\r\nk=v", "t", "a", "b", "[s]\r\nk=v\r\n\r\n[t]\r\na=b\r\n"},
         {"[s]\rk=v\r", "s", "j", "1", "[s]\rk=v\rj=1\r"},
+        // After a last line without an end, the neighbouring line's end, not the file's first.
+        {"\r[s]\nk=v\nj=w", "s", "x", "1", "\r[s]\nk=v\nj=w\nx=1\n"},
+        {"; damaged\r\r[s]\nk=v", "t", "a", "b", "; damaged\r\r[s]\nk=v\n\n[t]\na=b\n"},
+        {"[s]\n\r\nk=v", "s", "j", "2", "[s]\n\r\nk=v\r\nj=2\r\n"},
         {"[s]\r\n\r\n\n[t]\n", "s", "k", "v", "[s]\r\nk=v\r\n\r\n\n[t]\n"},
         {"; just a note", "s", "k", "v", "; just a note\n\n[s]\nk=v\n"},
         {"[s]\nk=v\n  \t\n", "t", "a", "b", "[s]\nk=v\n  \t\n[t]\na=b\n"},
@@ -316,12 +324,13 @@ TEST(ProfileFile, BinaryGarbageIsKept) {
     expected.replace(expected.find("k = v "), 6, "k=w");
     EXPECT_EQ(profile.bytes(), expected);
 
+    // The last line has no end: it gets its neighbour's, and so do the lines after it.
     profile.set("s", "new", "1");
-    expected += "\nnew=1\n";
+    expected += "\r\nnew=1\r\n";
     EXPECT_EQ(profile.bytes(), expected);
 
     profile.set("t", "a", "b");
-    expected += "\n[t]\na=b\n";
+    expected += "\r\n[t]\r\na=b\r\n";
     EXPECT_EQ(profile.bytes(), expected);
 }
 
@@ -520,7 +529,7 @@ TEST_F(ProfileStoreTest, EntriesThatWouldInjectLinesAreRefused) {
     EXPECT_EQ(entries(root_), std::vector<std::string>{"control.ini"});
 }
 
-TEST_F(ProfileStoreTest, FilesItCannotReadAreLeftAlone) {
+TEST_F(ProfileStoreTest, FilesItCannotUseAreLeftAloneAndTheFailureSaysWhy) {
     plat::ProfileStore store(root_);
     EXPECT_EQ(store.read("missing.ini"), std::nullopt);
 
@@ -529,23 +538,174 @@ TEST_F(ProfileStoreTest, FilesItCannotReadAreLeftAlone) {
     spit(big, "[s]\nk=v\n");
     fs::resize_file(big, (16u << 20) + 1);
     EXPECT_EQ(store.read("big.ini"), std::nullopt);
-    EXPECT_FALSE(store.write("big.ini", "s", "k", "w"));
+    fs::create_directory(root_ / "dir.ini");
+    ASSERT_EQ(::mkfifo((root_ / "fifo.ini").c_str(), 0600), 0);
+    fs::create_symlink("loop2.ini", root_ / "loop1.ini");
+    fs::create_symlink("loop1.ini", root_ / "loop2.ini");
+    spit(root_ / "readonly.ini", "[s]\nk=v\n");
+    ASSERT_EQ(::chmod((root_ / "readonly.ini").c_str(), 0444), 0);
+    fs::create_symlink("nowhere/control.ini", root_ / "linked.ini");
+
+    struct Case {
+        const char* name;
+        const char* names;  // the file the message is about
+        const char* reason;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"big.ini", "big.ini", "over 16 MiB", false},
+        {"dir.ini", "dir.ini", "not a plain file", false},
+        {"fifo.ini", "fifo.ini", "not a plain file", false},
+        {"loop1.ini", "loop", "symbolic links", false},
+        {"readonly.ini", "readonly.ini", "read-only", true},
+        {"linked.ini", "nowhere", "No such file", false},
+    };
+    for (const auto& [name, names, reason, readable] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(store.read(name).has_value(), readable);
+        const plat::WriteResult r = store.write(name, "s", "k", "secret");
+        ASSERT_FALSE(r);
+        EXPECT_NE(r.error.find(names), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find(reason), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find("secret"), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    }
     EXPECT_EQ(fs::file_size(big), (16u << 20) + 1);
+    EXPECT_EQ(slurp(root_ / "readonly.ini"), "[s]\nk=v\n");
+    EXPECT_EQ(mode_of(root_ / "readonly.ini"), 0444u);
 
     fs::resize_file(big, 16u << 20);
     EXPECT_EQ(store.get("big.ini", "s", "k"), "v");
 
-    // Present but not a plain file.
-    fs::create_directory(root_ / "dir.ini");
-    EXPECT_EQ(store.read("dir.ini"), std::nullopt);
-    EXPECT_FALSE(store.write("dir.ini", "s", "k", "v"));
-    ASSERT_EQ(::mkfifo((root_ / "fifo.ini").c_str(), 0600), 0);
-    EXPECT_EQ(store.read("fifo.ini"), std::nullopt);
-    EXPECT_FALSE(store.write("fifo.ini", "s", "k", "v"));
-
     for (const std::string& name : entries(root_)) {
         EXPECT_TRUE(name.ends_with(".ini") || name.ends_with(".lock")) << "left behind: " << name;
     }
+}
+
+TEST_F(ProfileStoreTest, ADanglingLinkIsWrittenAtItsTarget) {
+    fs::create_directories(root_ / "config");
+    fs::create_directories(root_ / "dotfiles");
+    // Relative to the link's own folder, not to the working folder.
+    fs::create_symlink("../dotfiles/control.ini", root_ / "config" / "control.ini");
+    plat::ProfileStore store(root_ / "config");
+    ASSERT_TRUE(store.write("control.ini", "s", "k", "1"));
+    EXPECT_TRUE(fs::is_symlink(root_ / "config" / "control.ini"));
+    EXPECT_EQ(slurp(root_ / "dotfiles" / "control.ini"), "[s]\nk=1\n");
+    EXPECT_EQ(mode_of(root_ / "dotfiles" / "control.ini"), 0600u);
+    EXPECT_EQ(store.get("control.ini", "s", "k"), "1");
+}
+
+TEST_F(ProfileStoreTest, StaleTemporaryFilesAreRemovedByTheNextWrite) {
+    spit(root_ / "control.ini", "[s]\nk=1\n");
+    for (const char* stale : {".control.ini.a1B2c3", ".control.ini.ZZZZZZ"}) spit(root_ / stale, "[s]\nk=0\n");
+    // Not ours: another name, or the lock.
+    for (const char* other : {".control.ini.toolong7", ".other.ini.a1B2c3", "control.ini.a1B2c3"}) spit(root_ / other, "");
+    plat::ProfileStore store(root_);
+    ASSERT_TRUE(store.write("control.ini", "s", "k", "2"));
+    EXPECT_EQ(entries(root_), (std::vector<std::string>{".control.ini.lock", ".control.ini.toolong7",
+                                                        ".other.ini.a1B2c3", "control.ini", "control.ini.a1B2c3"}));
+}
+
+TEST_F(ProfileStoreTest, AWriteWaitsForAnotherOnlyAMoment) {
+    spit(root_ / "control.ini", "[s]\nk=1\n");
+    plat::ProfileStore store(root_);
+    ASSERT_TRUE(store.write("control.ini", "s", "k", "2"));
+    const int held = ::open((root_ / ".control.ini.lock").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const plat::WriteResult r = store.write("control.ini", "s", "k", "3");
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find("held this lock for over a second"), std::string::npos) << r.error;
+
+    // A signal while it waits: the program is being ended, so it gives up at once.
+    struct sigaction note {};
+    note.sa_handler = [](int) {};
+    struct sigaction old {};
+    ASSERT_EQ(::sigaction(SIGALRM, &note, &old), 0);
+    bool asked = false;
+    store.set_quit_check([&] { return asked = true; });
+    itimerval soon{{0, 0}, {0, 100'000}};
+    ::setitimer(ITIMER_REAL, &soon, nullptr);
+    const plat::WriteResult ended = store.write("control.ini", "s", "k", "3");
+    ::sigaction(SIGALRM, &old, nullptr);
+    EXPECT_TRUE(asked);
+    EXPECT_NE(ended.error.find("the program is ending"), std::string::npos) << ended.error;
+    ::close(held);
+    EXPECT_EQ(slurp(root_ / "control.ini"), "[s]\nk=2\n");
+    EXPECT_TRUE(store.write("control.ini", "s", "k", "3"));
+}
+
+TEST_F(ProfileStoreTest, LookUpsSeeEveryChangeOnDisk) {
+    plat::ProfileStore store(root_);
+    EXPECT_EQ(store.get("control.ini", "s", "k"), std::nullopt);
+    spit(root_ / "control.ini", "[s]\nk=1\n");
+    EXPECT_EQ(store.get("control.ini", "s", "k"), "1");
+    // Changed in place, at the same size: the change time tells.
+    spit(root_ / "control.ini", "[s]\nk=2\n");
+    const timespec old_times[2] = {{1, 0}, {1, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root_ / "control.ini").c_str(), old_times, 0), 0);
+    EXPECT_EQ(store.get("control.ini", "s", "k"), "2");
+    // Replaced by another process's write.
+    plat::ProfileStore other(root_);
+    ASSERT_TRUE(other.write("control.ini", "s", "k", "3"));
+    EXPECT_EQ(store.get("control.ini", "s", "k"), "3");
+    EXPECT_EQ(store.get("control.ini", "s", "j"), std::nullopt);
+    fs::remove(root_ / "control.ini");
+    EXPECT_EQ(store.get("control.ini", "s", "k"), std::nullopt);
+}
+
+// Runs body in a child process as the user nobody; true when it exits with 0.
+template <class Body>
+bool as_nobody(Body body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(3);
+        _exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+uid_t owner_of(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_uid;
+}
+
+TEST_F(ProfileStoreTest, WritesKeepTheOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to play two users";
+    ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
+    // Root writing in a user's folder leaves everything the user's.
+    const fs::path home = root_ / "home";
+    fs::create_directories(home);
+    ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+    plat::ProfileStore store(home / ".config" / "olvenar");
+    ASSERT_TRUE(store.write("control.ini", "s", "k", "1"));
+    for (const fs::path& made : {home / ".config", home / ".config" / "olvenar",
+                                 home / ".config" / "olvenar" / "control.ini",
+                                 home / ".config" / "olvenar" / ".control.ini.lock"}) {
+        EXPECT_EQ(owner_of(made), 65534u) << made;
+    }
+    EXPECT_EQ(mode_of(home / ".config"), 0700u);
+    ASSERT_TRUE(store.write("control.ini", "s", "k", "2"));
+    EXPECT_EQ(owner_of(home / ".config" / "olvenar" / "control.ini"), 65534u);
+    // ... so the user can go on writing it.
+    EXPECT_TRUE(as_nobody([&] { return bool(plat::ProfileStore(home / ".config" / "olvenar").write("control.ini", "s", "k", "3")); }));
+    EXPECT_EQ(slurp(home / ".config" / "olvenar" / "control.ini"), "[s]\nk=3\n");
+
+    // A user cannot take over another's file, even where the folder would let the rename through.
+    const fs::path shared = root_ / "shared";
+    fs::create_directories(shared);
+    ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+    spit(shared / "control.ini", "[s]\nk=1\n");
+    ASSERT_EQ(::chmod((shared / "control.ini").c_str(), 0666), 0);
+    EXPECT_TRUE(as_nobody([&] {
+        const plat::WriteResult r = plat::ProfileStore(shared).write("control.ini", "s", "k", "2");
+        return !r && r.error.find("another user") != std::string::npos;
+    }));
+    EXPECT_EQ(owner_of(shared / "control.ini"), 0u);
+    EXPECT_EQ(slurp(shared / "control.ini"), "[s]\nk=1\n");
 }
 
 TEST_F(ProfileStoreTest, ConcurrentWritersLoseNothing) {
@@ -615,10 +775,14 @@ TEST(ProfileStoreDir, FollowsTheConfigConventions) {
     ::unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(plat::default_profile_dir(), fs::path("/home/someone/.config/olvenar"));
 
-    ::unsetenv("HOME");
     const passwd* user = ::getpwuid(::getuid());
     ASSERT_NE(user, nullptr);
-    EXPECT_EQ(plat::default_profile_dir(), fs::path(user->pw_dir) / ".config" / "olvenar");
+    const fs::path from_passwd = fs::path(user->pw_dir) / ".config" / "olvenar";
+    ::unsetenv("HOME");
+    EXPECT_EQ(plat::default_profile_dir(), from_passwd);
+    // A relative HOME would put the settings wherever the program was started.
+    ::setenv("HOME", "relative/home", 1);
+    EXPECT_EQ(plat::default_profile_dir(), from_passwd);
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "backend/headless/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <charconv>
 #include <sstream>
@@ -21,6 +27,9 @@ constexpr KeyName kKeys[] = {
     {"Backspace", 0x08, 0x08}, {"Delete", 0x2E, 0}, {"Left", 0x25, 0},   {"Right", 0x27, 0},
     {"Up", 0x26, 0},       {"Down", 0x28, 0},     {"Home", 0x24, 0},     {"End", 0x23, 0},
 };
+
+// Far more than any test needs, and little enough memory.
+constexpr std::size_t kMaxEvents = 1'000'000;
 
 constexpr unsigned kShift = 0x10, kControl = 0x11, kAlt = 0x12;
 
@@ -64,7 +73,8 @@ bool key_events(std::string name, std::vector<InputEvent>& out) {
         vk = static_cast<unsigned char>(name[0]);
         ch = shift ? static_cast<unsigned char>(")!@#$%^&*("[name[0] - '0']) : static_cast<unsigned char>(name[0]);
         if (ctrl) ch = 0;
-    } else if (name.size() >= 2 && name[0] == 'F' && std::all_of(name.begin() + 1, name.end(), ::isdigit)) {
+    } else if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F' &&
+               std::all_of(name.begin() + 1, name.end(), ::isdigit)) {
         const int n = std::stoi(name.substr(1));
         if (n < 1 || n > 12) return false;
         vk = 0x70 + n - 1;
@@ -161,11 +171,50 @@ ScriptResult parse_script(const std::string& text) {
                 return fail("unknown event '" + verb + "'");
             }
         }
+        if (result.events.size() + made.size() > kMaxEvents)
+            return fail("more than " + std::to_string(kMaxEvents) + " events");
         for (const InputEvent& e : made) result.events.push_back({static_cast<std::uint64_t>(ms), e});
     }
     std::stable_sort(result.events.begin(), result.events.end(),
                      [](const ScriptEvent& x, const ScriptEvent& y) { return x.ms < y.ms; });
     return result;
+}
+
+}  // namespace plat
+
+namespace plat {
+
+bool read_script_file(const std::string& path, std::string& text, std::string& why) {
+    constexpr std::size_t kMaxBytes = 16u << 20;
+    // Non-blocking, so the open of a FIFO without a writer does not hang.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        why = "cannot read event script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode));
+    if (!ok) why = "event script " + path + " is not a file";
+    // A pipe that has a writer is read to its end; one without reads as empty.
+    if (ok) ok = ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) why = "cannot read event script " + path + ": " + std::strerror(errno);
+            ok = n == 0;
+            break;
+        }
+        if (text.size() + static_cast<std::size_t>(n) > kMaxBytes) {
+            why = "event script " + path + " is over 16 MiB";
+            ok = false;
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ok;
 }
 
 }  // namespace plat

@@ -21,4 +21,8 @@ struct ScriptResult {
 
 ScriptResult parse_script(const std::string& text);
 
+// The script file's text, read without waiting for a FIFO's writer and up to a size limit;
+// false, and why, for a folder, a device, an unreadable or an oversized file.
+bool read_script_file(const std::string& path, std::string& text, std::string& why);
+
 }  // namespace plat

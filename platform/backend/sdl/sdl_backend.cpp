@@ -169,6 +169,13 @@ void SdlBackend::wait(std::optional<std::uint64_t> deadline_ms) {
     }
 }
 
+bool SdlBackend::quit_pending() {
+    // SDL's signal handler only notes the signal; pumping turns it into its quit event.
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+    return std::any_of(pending_.begin(), pending_.end(), [](const InputEvent& e) { return e.kind == InputKind::Quit; });
+}
+
 void SdlBackend::present(const Surface& screen, std::span<const Rect> changed) {
     screen_ = &screen;
     const std::vector<Rect> rects = coalesce(changed);

@@ -39,6 +39,7 @@ public:
     std::int64_t calendar_seconds() override;
     std::optional<InputEvent> poll() override;
     void wait(std::optional<std::uint64_t> deadline_ms) override;
+    bool quit_pending() override;
     void present(const Surface& screen, std::span<const Rect> changed) override;
     void program_ended(const Surface&) override { screen_ = nullptr; }
     void pointer(int& x, int& y) const override;
