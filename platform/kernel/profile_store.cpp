@@ -172,8 +172,11 @@ bool lock_exclusive(int fd, const fs::path& path, const std::function<bool()>& q
             why = path.string() + ": another process has held this lock for over a second";
             return false;
         }
+        // A signal to end the program may reach any of its threads, so this one's sleep is
+        // not always interrupted: the quit is looked for after every pause.
         const timespec pause{0, lock_retry_ns};
-        if (::nanosleep(&pause, nullptr) != 0 && errno == EINTR && quitting && quitting()) {
+        ::nanosleep(&pause, nullptr);
+        if (quitting && quitting()) {
             why = path.string() + ": gave up waiting for this lock, the program is ending";
             return false;
         }

@@ -64,8 +64,8 @@ public:
     // owner only. key null removes the section, value null the key.
     WriteResult write(std::string_view file, std::string_view section, std::optional<std::string_view> key,
                       std::optional<std::string_view> value);
-    // Asked when waiting for another process's write is interrupted by a signal: true gives
-    // the write up at once (the program is being ended).
+    // Asked while a write waits for another process's write: true gives the write up at
+    // once (the program is being ended).
     void set_quit_check(std::function<bool()> quitting) { quitting_ = std::move(quitting); }
 
 private:

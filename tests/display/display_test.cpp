@@ -1,6 +1,8 @@
 // The saver on a real X server (Xvfb): what it shows, what ends it, what it holds.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -275,6 +277,35 @@ TEST_F(SaverOnDisplay, TrialWindowIsAnOrdinaryWindowShowingItsPartOfTheDesktop) 
     saver->signal(SIGTERM);
     EXPECT_EQ(saver->wait_for_exit(kStartUp), 0) << saver->err();
 }
+
+// Another process holds the settings' lock (a slow editor, a stuck saver of the collection):
+// the saver's one write, the intro choice on its first tick, waits only a moment, and a key
+// or SIGTERM still ends it.
+class HeldSettingsLock : public SaverOnDisplay, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HeldSettingsLock, StillEndsTheSaver) {
+    write_settings("[Screen Saver.Olvenar Dad4]\nSpeed=100\n");
+    const std::filesystem::path lock = dir_ / "config" / "olvenar" / ".control.ini.lock";
+    const int held = ::open(lock.c_str(), O_RDONLY | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    auto saver = start_saver();
+    ASSERT_TRUE(wait_for_saver(*saver));
+    // Into the first tick's wait for the lock.
+    std::this_thread::sleep_for(300ms);
+    if (std::string(GetParam()) == "SIGTERM") {
+        saver->signal(SIGTERM);
+    } else {
+        xdotool({"key", "a"});
+    }
+    EXPECT_EQ(saver->wait_for_exit(kReaction + 2s), 0) << saver->err();
+    ::close(held);
+    EXPECT_TRUE(is_one_line(saver->err())) << saver->err();
+    EXPECT_NE(saver->err().find("control.ini"), std::string::npos) << saver->err();
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, HeldSettingsLock, ::testing::Values("SIGTERM", "Key"),
+                         [](const auto& info) { return std::string(info.param); });
 
 struct StartFailure {
     const char* name;

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <signal.h>
 #include <sys/file.h>
-#include <sys/time.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -618,18 +616,11 @@ TEST_F(ProfileStoreTest, AWriteWaitsForAnotherOnlyAMoment) {
     EXPECT_FALSE(r);
     EXPECT_NE(r.error.find("held this lock for over a second"), std::string::npos) << r.error;
 
-    // A signal while it waits: the program is being ended, so it gives up at once.
-    struct sigaction note {};
-    note.sa_handler = [](int) {};
-    struct sigaction old {};
-    ASSERT_EQ(::sigaction(SIGALRM, &note, &old), 0);
-    bool asked = false;
-    store.set_quit_check([&] { return asked = true; });
-    itimerval soon{{0, 0}, {0, 100'000}};
-    ::setitimer(ITIMER_REAL, &soon, nullptr);
+    // The program is being ended meanwhile: it gives up at once.
+    int asked = 0;
+    store.set_quit_check([&] { return ++asked >= 3; });
     const plat::WriteResult ended = store.write("control.ini", "s", "k", "3");
-    ::sigaction(SIGALRM, &old, nullptr);
-    EXPECT_TRUE(asked);
+    EXPECT_EQ(asked, 3);
     EXPECT_NE(ended.error.find("the program is ending"), std::string::npos) << ended.error;
     ::close(held);
     EXPECT_EQ(slurp(root_ / "control.ini"), "[s]\nk=2\n");
