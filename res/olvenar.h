@@ -21,9 +21,17 @@
 #define IDD_INVALIDPASSWORD  2002
 #define IDD_CONFIGURE        2003
 
-// controls
+// controls of the configure dialog
 #define IDC_INTERVAL         101
 #define IDC_PWPROTECTED      108
 #define IDC_SETPASSWORD      109
 #define IDC_INFO             111
 #define IDC_FONT             112
+
+// controls of the change-password dialog
+#define IDC_OLDPASSWORDLABEL     100
+#define IDC_NEWPASSWORDLABEL     101
+#define IDC_REPEATPASSWORDLABEL  102
+#define IDC_OLDPASSWORD          104
+#define IDC_NEWPASSWORD          105
+#define IDC_REPEATPASSWORD       106

@@ -116,6 +116,22 @@ TEST(RealResources, StringsHoldTheExactWindows1252Bytes)
     }
 }
 
+void expect_controls(const rc::Dialog& dialog, const std::vector<rc::Control>& expected)
+{
+    ASSERT_EQ(dialog.controls.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const rc::Control& got = dialog.controls[i];
+        const rc::Control& want = expected[i];
+        SCOPED_TRACE("control " + std::to_string(i) + " " + want.text);
+        EXPECT_EQ(got.id, want.id);
+        EXPECT_EQ(got.class_name, want.class_name);
+        EXPECT_EQ(got.text, want.text);
+        EXPECT_EQ((std::vector{got.x, got.y, got.cx, got.cy}), (std::vector{want.x, want.y, want.cx, want.cy}));
+        EXPECT_EQ(got.style, want.style) << std::hex << got.style;
+        EXPECT_EQ(got.ex_style, 0u);
+    }
+}
+
 TEST(RealResources, ConfigureDialogHasItsControlsInOrder)
 {
     const rc::Dialog* dialog = find_dialog(real_script(), 2003);
@@ -128,9 +144,10 @@ TEST(RealResources, ConfigureDialogHasItsControlsInOrder)
     EXPECT_EQ(dialog->style, 0x90C800C0u);
 
     const std::vector<rc::Control> expected = {
-        {-1, "STATIC", "&Zeitintervall:", 4, 6, 70, 8, 0x50020000, 0},           // SS_LEFT | WS_GROUP
+        // SS_LEFT without WS_GROUP: one arrow-key group runs from the label through the OK button
+        {-1, "STATIC", "&Zeitintervall:", 4, 6, 70, 8, 0x50000000, 0},
         {101, "EDIT", "", 76, 4, 16, 12, 0x50810000, 0},                          // ES_LEFT | WS_BORDER | WS_TABSTOP
-        {-1, "STATIC", "ms", 94, 6, 14, 8, 0x50020000, 0},
+        {-1, "STATIC", "ms", 94, 6, 14, 8, 0x50000000, 0},
         {1, "BUTTON", "&OK", 112, 6, 68, 14, 0x50030001, 0},                      // BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP
         {2, "BUTTON", "&Abbruch", 112, 24, 68, 14, 0x50010000, 0},                // BS_PUSHBUTTON | WS_TABSTOP
         {112, "BUTTON", "Schri&ftart ...", 112, 42, 68, 14, 0x50010000, 0},
@@ -139,18 +156,31 @@ TEST(RealResources, ConfigureDialogHasItsControlsInOrder)
         {108, "BUTTON", "&Kennwortschutz", 10, 96, 84, 10, 0x50010003, 0},       // BS_AUTOCHECKBOX | WS_TABSTOP
         {109, "BUTTON", "&Setze Kennwort...", 104, 94, 72, 14, 0x50010000, 0},
     };
-    ASSERT_EQ(dialog->controls.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const rc::Control& got = dialog->controls[i];
-        const rc::Control& want = expected[i];
-        SCOPED_TRACE("control " + std::to_string(i) + " " + want.text);
-        EXPECT_EQ(got.id, want.id);
-        EXPECT_EQ(got.class_name, want.class_name);
-        EXPECT_EQ(got.text, want.text);
-        EXPECT_EQ((std::vector{got.x, got.y, got.cx, got.cy}), (std::vector{want.x, want.y, want.cx, want.cy}));
-        EXPECT_EQ(got.style, want.style) << std::hex << got.style;
-        EXPECT_EQ(got.ex_style, 0u);
-    }
+    expect_controls(*dialog, expected);
+}
+
+TEST(RealResources, ChangePasswordDialogIsHiddenUntilItsModeIsSet)
+{
+    const rc::Dialog* dialog = find_dialog(real_script(), 2000);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->caption, "\xC4ndere Kennwort...");
+    EXPECT_EQ(dialog->font_face, "Arial");
+    EXPECT_EQ(dialog->font_points, 8);
+    EXPECT_EQ((std::vector{dialog->x, dialog->y, dialog->cx, dialog->cy}), (std::vector{8, 16, 174, 78}));
+    // WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, without WS_VISIBLE
+    EXPECT_EQ(dialog->style, 0x80C800C0u);
+
+    const std::vector<rc::Control> expected = {
+        {100, "STATIC", "Altes &Kennwort:", 4, 4, 80, 8, 0x50020000, 0},      // SS_LEFT | WS_GROUP
+        {104, "EDIT", "", 88, 2, 82, 12, 0x50810020, 0},                      // WS_BORDER | WS_TABSTOP | ES_PASSWORD
+        {101, "STATIC", "&Neues Kennwort:", 4, 18, 80, 8, 0x50020000, 0},
+        {105, "EDIT", "", 88, 16, 82, 12, 0x50810020, 0},
+        {102, "STATIC", "Kontroll&eingabe:", 4, 32, 80, 8, 0x50020000, 0},
+        {106, "EDIT", "", 88, 30, 82, 12, 0x50810020, 0},
+        {1, "BUTTON", "&OK", 44, 60, 40, 14, 0x50010001, 0},                  // BS_DEFPUSHBUTTON | WS_TABSTOP
+        {2, "BUTTON", "&Abbruch", 90, 60, 40, 14, 0x50010000, 0},             // BS_PUSHBUTTON | WS_TABSTOP
+    };
+    expect_controls(*dialog, expected);
 }
 
 TEST(RealResources, InfoDialogFramesItsParagraphs)
@@ -158,7 +188,7 @@ TEST(RealResources, InfoDialogFramesItsParagraphs)
     const auto& script = real_script();
     std::vector<unsigned> ids;
     std::ranges::transform(script.dialogs, std::back_inserter(ids), &rc::Dialog::id);
-    EXPECT_EQ(ids, (std::vector<unsigned>{150, 2003}));
+    EXPECT_EQ(ids, (std::vector<unsigned>{150, 2000, 2003}));
 
     const rc::Dialog* dialog = find_dialog(script, 150);
     ASSERT_NE(dialog, nullptr);
@@ -190,8 +220,9 @@ TEST(RealResources, InfoDialogFramesItsParagraphs)
         paragraphs += c[i].text;
     }
     EXPECT_LE(next_top, 160);
-    EXPECT_NE(paragraphs.find("Linux"), std::string::npos);
-    EXPECT_NE(paragraphs.find("Kennwort"), std::string::npos);
+    for (const char* needle : {"Uhrzeit", "beendet", "control.ini", "olvenar /s", "Lizenz"})
+        EXPECT_NE(paragraphs.find(needle), std::string::npos) << needle;
+    EXPECT_EQ(c[3].text, "Version 1.0.0");
 
     EXPECT_EQ(c[11].id, 1);
     EXPECT_EQ(c[11].style, 0x50030001u);
