@@ -7,6 +7,7 @@
 #include <random>
 
 #include "help/help_file.h"
+#include "help/help_layout.h"
 #include "help/help_path.h"
 
 namespace fs = std::filesystem;
@@ -191,4 +192,41 @@ TEST(HelpPath, ReadingRefusesWhatIsNoPlainFileOrTooLarge) {
     spill(tmp.path / "over", std::string(plat::help::kMaxFileBytes + 1, 'a'));
     EXPECT_EQ(plat::help::read_help_bytes(tmp.path / "max").value_or("").size(), plat::help::kMaxFileBytes);
     EXPECT_FALSE(plat::help::read_help_bytes(tmp.path / "over"));
+}
+
+TEST(HelpLayout, WordsWrapAtBlanksAndOverlongWordsAreCut) {
+    const auto chars = [](std::string_view s) { return static_cast<int>(s.size()); };
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* text;
+        int width;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"", 10, {}},
+        {"   ", 10, {}},
+        {"one two three", 20, {"one two three"}},
+        {"one two three", 7, {"one two", "three"}},
+        {"one  two", 3, {"one", "two"}},
+        {"abcdefghij xy", 4, {"abcd", "efgh", "ij", "xy"}},
+        {"ab abcdefgh", 5, {"ab", "abcde", "fgh"}},
+        {"abc", 0, {"a", "b", "c"}},  // no room at all: still one character a line, and an end
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::help::wrap_words(c.text, c.width, chars), c.lines) << c.text << " in " << c.width;
+}
+
+TEST(HelpLayout, TitleParagraphsAndItemsStackDown) {
+    const auto chars = [](std::string_view s) { return static_cast<int>(s.size()); };
+    plat::help::Topic topic{1, "Titel", {{false, "aaa bbb"}, {true, "ccc ddd"}}};
+    plat::help::LayoutMetrics m{7, 2, 10, 14, 3, 2, chars, chars};
+    const auto layout = plat::help::lay_out_topic(topic, m);
+    std::vector<std::tuple<int, int, bool, std::string>> got;
+    for (const auto& l : layout.lines) got.emplace_back(l.x, l.y, l.title, l.text);
+    const std::vector<std::tuple<int, int, bool, std::string>> want = {
+        {2, 2, true, "Titel"},    {2, 19, false, "aaa bbb"}, {2, 32, false, "\x95"},
+        {4, 32, false, "ccc"},    {4, 42, false, "ddd"},
+    };
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(layout.height, 54);
 }
