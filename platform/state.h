@@ -6,6 +6,7 @@
 
 #include "backend/backend.h"
 #include "gdi/gdi_state.h"
+#include "help/help_state.h"
 #include "kernel/kernel_state.h"
 #include "user/queue_state.h"
 #include "user/wm_state.h"
@@ -23,6 +24,7 @@ struct Platform {
     GdiState gdi;
     WindowManagerState wm;
     QueueState queue;
+    HelpState help;
 
     bool fails(Failable call) const { return kernel.fails(call); }
 };

@@ -225,6 +225,8 @@ constexpr WPARAM VK_CONTROL = 0x11;
 constexpr WPARAM VK_MENU = 0x12;
 constexpr WPARAM VK_ESCAPE = 0x1B;
 constexpr WPARAM VK_SPACE = 0x20;
+constexpr WPARAM VK_PRIOR = 0x21;
+constexpr WPARAM VK_NEXT = 0x22;
 constexpr WPARAM VK_END = 0x23;
 constexpr WPARAM VK_HOME = 0x24;
 constexpr WPARAM VK_LEFT = 0x25;
@@ -420,6 +422,15 @@ COLORREF SetTextColor(HDC dc, COLORREF color);
 COLORREF SetBkColor(HDC dc, COLORREF color);
 int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT format);
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
+
+// ---- the help engine -------------------------------------------------------
+constexpr UINT HELP_CONTEXT = 0x0001;
+constexpr UINT HELP_QUIT = 0x0002;
+
+// HELP_CONTEXT shows the topic of that context number from the help file (a plain file name,
+// found on the help search path); 0 when the file or the topic is missing or damaged.
+// HELP_QUIT closes the help window.
+BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data);
 
 // ---- the C run-time: the platform's own generator and clock ---------------
 namespace crt {

@@ -1,65 +1,32 @@
 #include "help/help_layout.h"
 
+#include "user/look/text_layout.h"
+
 namespace plat::help {
 namespace {
 
-// The longest start of word that fits, at least one character.
-std::size_t fitting_prefix(std::string_view word, int width, const std::function<int(std::string_view)>& measure) {
-    std::size_t n = 1;
-    while (n < word.size() && measure(word.substr(0, n + 1)) <= width) ++n;
-    return n;
+// Adds the text's wrapped lines at x from y on; returns the y below them.
+int add_lines(Layout& out, std::string_view text, const Font& font, int x, int y, int width, bool title) {
+    for (const look::Line& line : look::layout_lines(text, font, width, true)) {
+        out.lines.push_back({x, y, title, std::string(text.substr(line.begin, line.length))});
+        y += font.height();
+    }
+    return y;
 }
 
 }  // namespace
 
-std::vector<std::string> wrap_words(std::string_view text, int width, const std::function<int(std::string_view)>& measure) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (text[pos] == ' ') {
-            ++pos;
-            continue;
-        }
-        std::size_t end = text.find(' ', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view word = text.substr(pos, end - pos);
-        pos = end;
-        const std::string joined = line.empty() ? std::string(word) : line + ' ' + std::string(word);
-        if (measure(joined) <= width) {
-            line = joined;
-            continue;
-        }
-        if (!line.empty()) lines.push_back(std::move(line));
-        line.clear();
-        while (!word.empty() && measure(word) > width) {
-            const std::size_t n = fitting_prefix(word, width, measure);
-            lines.emplace_back(word.substr(0, n));
-            word.remove_prefix(n);
-        }
-        line = std::string(word);
-    }
-    if (!line.empty()) lines.push_back(std::move(line));
-    return lines;
-}
-
-Layout lay_out_topic(const Topic& topic, const LayoutMetrics& m) {
+Layout lay_out_topic(const Topic& topic, const LayoutStyle& s) {
     Layout out;
-    int y = m.margin;
-    for (const std::string& line : wrap_words(topic.title, m.width, m.title_width)) {
-        out.lines.push_back({m.margin, y, true, line});
-        y += m.title_height;
-    }
+    const int width = s.width - 2 * s.margin;
+    int y = add_lines(out, topic.title, *s.title, s.margin, s.margin, width, true);
     for (const Paragraph& p : topic.paragraphs) {
-        y += m.paragraph_gap;
-        const int indent = p.item ? m.item_indent : 0;
-        if (p.item) out.lines.push_back({m.margin, y, false, std::string(kBullet)});
-        for (const std::string& line : wrap_words(p.text, m.width - indent, m.body_width)) {
-            out.lines.push_back({m.margin + indent, y, false, line});
-            y += m.line_height;
-        }
+        y += s.paragraph_gap;
+        const int indent = p.item ? s.item_indent : 0;
+        if (p.item) out.lines.push_back({s.margin, y, false, std::string(kBullet)});
+        y = add_lines(out, p.text, *s.body, s.margin + indent, y, width - indent, false);
     }
-    out.height = y + m.margin;
+    out.height = y + s.margin;
     return out;
 }
 

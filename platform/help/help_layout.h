@@ -1,11 +1,11 @@
 // Lays a help topic out in lines for a window of a given width.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "gdi/font.h"
 #include "help/help_file.h"
 
 namespace plat::help {
@@ -22,23 +22,18 @@ struct Layout {
     int height = 0;  // of the whole text, the margins included
 };
 
-struct LayoutMetrics {
-    int width = 0;         // room for the text, without the margins
-    int margin = 0;        // around the text
-    int line_height = 0;   // of the body text
-    int title_height = 0;  // of the title's line
-    int paragraph_gap = 0;
-    int item_indent = 0;  // where an item's text starts, after its bullet
-    std::function<int(std::string_view)> body_width;
-    std::function<int(std::string_view)> title_width;
+struct LayoutStyle {
+    const Font* body = nullptr;
+    const Font* title = nullptr;
+    int width = 0;          // of the window's text area, the margins included
+    int margin = 0;         // around the text
+    int paragraph_gap = 0;  // above each paragraph
+    int item_indent = 0;    // where an item's text starts, after its bullet
 };
 
 // The bullet in front of list items: Windows-1252 0x95.
 inline constexpr std::string_view kBullet = "\x95";
 
-// Breaks text into lines of at most width, at blanks; a word longer than a line is cut.
-std::vector<std::string> wrap_words(std::string_view text, int width, const std::function<int(std::string_view)>& measure);
-
-Layout lay_out_topic(const Topic& topic, const LayoutMetrics& m);
+Layout lay_out_topic(const Topic& topic, const LayoutStyle& style);
 
 }  // namespace plat::help

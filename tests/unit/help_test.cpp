@@ -9,6 +9,7 @@
 #include "help/help_file.h"
 #include "help/help_layout.h"
 #include "help/help_path.h"
+#include "fixed_font.h"
 
 namespace fs = std::filesystem;
 using plat::help::parse_help_file;
@@ -194,39 +195,18 @@ TEST(HelpPath, ReadingRefusesWhatIsNoPlainFileOrTooLarge) {
     EXPECT_FALSE(plat::help::read_help_bytes(tmp.path / "over"));
 }
 
-TEST(HelpLayout, WordsWrapAtBlanksAndOverlongWordsAreCut) {
-    const auto chars = [](std::string_view s) { return static_cast<int>(s.size()); };
-    using Lines = std::vector<std::string>;
-    struct Case {
-        const char* text;
-        int width;
-        Lines lines;
-    };
-    const Case cases[] = {
-        {"", 10, {}},
-        {"   ", 10, {}},
-        {"one two three", 20, {"one two three"}},
-        {"one two three", 7, {"one two", "three"}},
-        {"one  two", 3, {"one", "two"}},
-        {"abcdefghij xy", 4, {"abcd", "efgh", "ij", "xy"}},
-        {"ab abcdefgh", 5, {"ab", "abcde", "fgh"}},
-        {"abc", 0, {"a", "b", "c"}},  // no room at all: still one character a line, and an end
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(plat::help::wrap_words(c.text, c.width, chars), c.lines) << c.text << " in " << c.width;
-}
-
-TEST(HelpLayout, TitleParagraphsAndItemsStackDown) {
-    const auto chars = [](std::string_view s) { return static_cast<int>(s.size()); };
-    plat::help::Topic topic{1, "Titel", {{false, "aaa bbb"}, {true, "ccc ddd"}}};
-    plat::help::LayoutMetrics m{7, 2, 10, 14, 3, 2, chars, chars};
-    const auto layout = plat::help::lay_out_topic(topic, m);
+TEST(HelpLayout, TitleParagraphsAndItemsStackDownWrappedToTheWidth) {
+    const support::FixedFont font;  // 6 x 10 pixels a character
+    const plat::help::Topic topic{1, "Titel", {{false, "aaa bbb"}, {true, "ccc ddd"}, {false, "eeeeeeeeeeee"}}};
+    // 2 margin on each side: 8 characters a line, 6 in an item indented by 12 pixels.
+    const plat::help::LayoutStyle style{&font, &font, 52, 2, 3, 12};
+    const auto layout = plat::help::lay_out_topic(topic, style);
     std::vector<std::tuple<int, int, bool, std::string>> got;
     for (const auto& l : layout.lines) got.emplace_back(l.x, l.y, l.title, l.text);
     const std::vector<std::tuple<int, int, bool, std::string>> want = {
-        {2, 2, true, "Titel"},    {2, 19, false, "aaa bbb"}, {2, 32, false, "\x95"},
-        {4, 32, false, "ccc"},    {4, 42, false, "ddd"},
+        {2, 2, true, "Titel"},   {2, 15, false, "aaa bbb"}, {2, 28, false, "\x95"},         {14, 28, false, "ccc"},
+        {14, 38, false, "ddd"},   {2, 51, false, "eeeeeeeeeeee"},  // a word wider than a line keeps a line of its own
     };
     EXPECT_EQ(got, want);
-    EXPECT_EQ(layout.height, 54);
+    EXPECT_EQ(layout.height, 63);
 }

@@ -1,0 +1,23 @@
+// The help engine's part of the platform state: the one help window of the program.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "gdi/font.h"
+#include "help/help_file.h"
+#include "help/help_layout.h"
+#include "win.h"
+
+namespace plat {
+
+struct HelpState {
+    HWND viewer = 0;  // 0 while no help window is open
+    std::optional<help::Topic> topic;
+    help::Layout layout;
+    int scroll = 0;  // pixels of the text scrolled off the top
+    std::unique_ptr<Font> body_font;
+    std::unique_ptr<Font> title_font;
+};
+
+}  // namespace plat

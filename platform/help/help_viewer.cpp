@@ -1,0 +1,202 @@
+#include "help/help_viewer.h"
+
+#include <algorithm>
+
+#include "gdi/dc_access.h"
+#include "help/help_layout.h"
+#include "state.h"
+#include "user/look/canvas.h"
+#include "user/look/metrics.h"
+#include "user/look/painter.h"
+#include "user/look/palette.h"
+#include "user/window_manager.h"
+
+namespace plat::help {
+namespace {
+
+constexpr const char* kClass = "PlatformHelpWindow";
+constexpr int kMargin = 8;
+constexpr int kParagraphGap = 6;
+constexpr int kItemIndent = 14;
+constexpr int kBar = look::metrics::kScrollBar;
+
+HelpState& help_state() { return state().help; }
+
+Rect client_box(HWND window) {
+    RECT r;
+    GetClientRect(window, &r);
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+// The scroll bar's parts in client coordinates, when the text is taller than the window.
+struct Bar {
+    Rect up, down, track, thumb;
+};
+
+std::optional<Bar> bar_of(const Rect& client, int content, int scroll) {
+    const int view = client.height();
+    if (content <= view || view < 3 * kBar) return std::nullopt;
+    Bar b;
+    const int x = client.right - kBar;
+    b.up = {x, 0, client.right, kBar};
+    b.down = {x, view - kBar, client.right, view};
+    b.track = {x, kBar, client.right, view - kBar};
+    const int track = b.track.height();
+    const int thumb = std::max(look::metrics::kScrollThumbMin, track * view / content);
+    const int top = kBar + (track - thumb) * scroll / (content - view);
+    b.thumb = {x, top, client.right, top + thumb};
+    return b;
+}
+
+int max_scroll(HWND window) {
+    return std::max(0, help_state().layout.height - client_box(window).height());
+}
+
+void scroll_to(HWND window, int y) {
+    HelpState& h = help_state();
+    const int clamped = std::clamp(y, 0, max_scroll(window));
+    if (clamped == h.scroll) return;
+    h.scroll = clamped;
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+void lay_out(HWND window) {
+    HelpState& h = help_state();
+    if (!h.topic) return;
+    const LayoutStyle style{h.body_font.get(), h.title_font.get(), client_box(window).width() - kBar, kMargin,
+                            kParagraphGap, kItemIndent};
+    h.layout = lay_out_topic(*h.topic, style);
+    h.scroll = 0;
+}
+
+void arrow(const look::Canvas& c, const Rect& box, bool up) {
+    const int cx = box.left + box.width() / 2;
+    const int cy = box.top + box.height() / 2;
+    for (int i = 0; i < 4; ++i) {
+        const int y = up ? cy - 2 + i : cy + 1 - i;
+        c.fill({cx - i, y, cx + i + 1, y + 1}, look::palette::kBlack);
+    }
+}
+
+void paint(HWND window) {
+    HelpState& h = help_state();
+    PAINTSTRUCT ps;
+    const HDC dc = BeginPaint(window, &ps);
+    const DeviceContext* d = find_dc(dc);
+    if (d && h.body_font && h.title_font) {
+        const look::Canvas c(gdi().screen, d->clip, d->client.left, d->client.top);
+        const Rect client = client_box(window);
+        c.fill(client, look::palette::kWhite);
+        for (const LaidLine& line : h.layout.lines) {
+            const Font& font = line.title ? *h.title_font : *h.body_font;
+            const int y = line.y - h.scroll;
+            if (y + font.height() > 0 && y < client.height())
+                c.text(font, line.x, y, line.text, look::palette::kWindowText);
+        }
+        if (const auto bar = bar_of(client, h.layout.height, h.scroll)) {
+            c.fill(bar->track, look::palette::kScrollTrough);
+            for (const Rect& r : {bar->up, bar->down, bar->thumb}) look::push_button(c, r, "", *h.body_font, {});
+            arrow(c, bar->up, true);
+            arrow(c, bar->down, false);
+        }
+    }
+    EndPaint(window, &ps);
+}
+
+void click(HWND window, int x, int y) {
+    HelpState& h = help_state();
+    const auto bar = bar_of(client_box(window), h.layout.height, h.scroll);
+    if (!bar || x < bar->up.left || !h.body_font) return;
+    const int line = h.body_font->height();
+    const int page = std::max(line, client_box(window).height() - line);
+    if (bar->up.contains(x, y)) scroll_to(window, h.scroll - line);
+    else if (bar->down.contains(x, y)) scroll_to(window, h.scroll + line);
+    else if (y < bar->thumb.top) scroll_to(window, h.scroll - page);
+    else if (y >= bar->thumb.bottom) scroll_to(window, h.scroll + page);
+}
+
+void key(HWND window, WPARAM vk) {
+    HelpState& h = help_state();
+    const int line = h.body_font ? h.body_font->height() : 1;
+    const int page = std::max(line, client_box(window).height() - line);
+    switch (vk) {
+    case VK_ESCAPE: DestroyWindow(window); return;
+    case VK_UP: scroll_to(window, h.scroll - line); return;
+    case VK_DOWN: scroll_to(window, h.scroll + line); return;
+    case VK_PRIOR: scroll_to(window, h.scroll - page); return;
+    case VK_NEXT: scroll_to(window, h.scroll + page); return;
+    case VK_HOME: scroll_to(window, 0); return;
+    case VK_END: scroll_to(window, max_scroll(window)); return;
+    default: return;
+    }
+}
+
+LRESULT viewer_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        paint(window);
+        return 0;
+    case WM_KEYDOWN:
+        key(window, wParam);
+        return 0;
+    case WM_LBUTTONDOWN:
+        click(window, static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam))),
+              static_cast<std::int16_t>(HIWORD(static_cast<DWORD>(lParam))));
+        return 0;
+    case WM_DESTROY:
+        if (help_state().viewer == window) help_state().viewer = 0;
+        return 0;
+    default:
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+bool open_fonts(HelpState& h) {
+    if (h.body_font && h.title_font) return true;
+    if (!gdi().fonts) return false;
+    h.body_font = gdi().fonts->open({-11, 0, 400, false, false, false, "Arial"});
+    h.title_font = gdi().fonts->open({-15, 0, 700, false, false, false, "Arial"});
+    return h.body_font && h.title_font;
+}
+
+HWND make_viewer() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = viewer_proc;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.hCursor = kArrowCursor;
+    wc.lpszClassName = kClass;
+    RegisterClass(&wc);  // fails harmlessly when the class is there from an earlier window
+
+    // Beside the dialogs, which open at the top left: the right-hand part of the screen.
+    const int sw = GetSystemMetrics(SM_CXSCREEN);
+    const int sh = GetSystemMetrics(SM_CYSCREEN);
+    const int width = std::min(sw, std::clamp(sw * 2 / 5, 260, 480));
+    const int height = std::min(sh, std::clamp(sh * 3 / 4, 200, 600));
+    return CreateWindowEx(0, kClass, "Hilfe", WS_POPUP | WS_CAPTION | WS_SYSMENU, std::max(0, sw - width - 16),
+                          std::min(16, sh - height), width, height, 0, 0, 0, nullptr);
+}
+
+}  // namespace
+
+bool show_topic(const Topic& topic) {
+    HelpState& h = help_state();
+    if (!open_fonts(h)) return false;
+    if (!IsWindow(h.viewer)) h.viewer = make_viewer();
+    const HWND window = h.viewer;
+    if (!window) return false;
+    h.topic = topic;
+    SetWindowText(window, ("Hilfe - " + topic.title).c_str());
+    lay_out(window);
+    InvalidateRect(window, nullptr, TRUE);
+    ShowWindow(window, SW_SHOW);
+    bring_to_front(window);
+    activate(window);
+    return true;
+}
+
+void close_viewer() {
+    if (IsWindow(help_state().viewer)) DestroyWindow(help_state().viewer);
+    help_state().viewer = 0;
+}
+
+}  // namespace plat::help

@@ -1,0 +1,48 @@
+// WinHelp: topics of help files found on the help search path, shown in the help window.
+#include <cstdlib>
+#include <system_error>
+
+#include "help/help_path.h"
+#include "help/help_viewer.h"
+#include "state.h"
+
+namespace plat::help {
+namespace {
+
+std::filesystem::path program_dir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+std::optional<Topic> load_topic(LPCSTR file, DWORD context) {
+    if (!file) return std::nullopt;
+    const auto dirs = help_search_dirs(std::getenv(kHelpPathVariable), program_dir(), OLVENAR_HELP_DATA_DIR);
+    const auto path = find_help_file(file, dirs);
+    if (!path) return std::nullopt;
+    const auto bytes = read_help_bytes(*path);
+    if (!bytes) return std::nullopt;
+    ParseResult parsed = parse_help_file(*bytes);
+    if (!parsed.file) return std::nullopt;
+    const Topic* topic = parsed.file->find(context);
+    if (!topic) return std::nullopt;
+    return *topic;
+}
+
+}  // namespace
+}  // namespace plat::help
+
+BOOL WinHelp(HWND, LPCSTR file, UINT command, DWORD data) {
+    if (plat::state().fails(plat::Failable::WinHelp)) return FALSE;
+    switch (command) {
+    case HELP_CONTEXT: {
+        const auto topic = plat::help::load_topic(file, data);
+        return topic && plat::help::show_topic(*topic) ? TRUE : FALSE;
+    }
+    case HELP_QUIT:
+        plat::help::close_viewer();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
