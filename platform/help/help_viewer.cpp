@@ -5,9 +5,10 @@
 #include "gdi/dc_access.h"
 #include "help/help_layout.h"
 #include "state.h"
+#include "user/controls/scroll_model.h"
 #include "user/look/canvas.h"
+#include "user/look/lists.h"
 #include "user/look/metrics.h"
-#include "user/look/painter.h"
 #include "user/look/palette.h"
 #include "user/window_manager.h"
 
@@ -26,26 +27,6 @@ Rect client_box(HWND window) {
     RECT r;
     GetClientRect(window, &r);
     return {r.left, r.top, r.right, r.bottom};
-}
-
-// The scroll bar's parts in client coordinates, when the text is taller than the window.
-struct Bar {
-    Rect up, down, track, thumb;
-};
-
-std::optional<Bar> bar_of(const Rect& client, int content, int scroll) {
-    const int view = client.height();
-    if (content <= view || view < 3 * kBar) return std::nullopt;
-    Bar b;
-    const int x = client.right - kBar;
-    b.up = {x, 0, client.right, kBar};
-    b.down = {x, view - kBar, client.right, view};
-    b.track = {x, kBar, client.right, view - kBar};
-    const int track = b.track.height();
-    const int thumb = std::max(look::metrics::kScrollThumbMin, track * view / content);
-    const int top = kBar + (track - thumb) * scroll / (content - view);
-    b.thumb = {x, top, client.right, top + thumb};
-    return b;
 }
 
 int max_scroll(HWND window) {
@@ -69,13 +50,20 @@ void lay_out(HWND window) {
     h.scroll = 0;
 }
 
-void arrow(const look::Canvas& c, const Rect& box, bool up) {
-    const int cx = box.left + box.width() / 2;
-    const int cy = box.top + box.height() / 2;
-    for (int i = 0; i < 4; ++i) {
-        const int y = up ? cy - 2 + i : cy + 1 - i;
-        c.fill({cx - i, y, cx + i + 1, y + 1}, look::palette::kBlack);
-    }
+// The vertical scroll bar at the client area's right, when the text is taller than the window.
+struct Bar {
+    Rect box;
+    controls::ScrollGeometry geometry;
+    controls::ScrollRange range;
+};
+
+std::optional<Bar> bar_of(HWND window) {
+    const Rect client = client_box(window);
+    const int most = max_scroll(window);
+    if (most == 0) return std::nullopt;
+    return Bar{{client.right - kBar, 0, client.right, client.height()},
+               {client.height(), kBar},
+               {0, most, help_state().scroll}};
 }
 
 void paint(HWND window) {
@@ -93,38 +81,40 @@ void paint(HWND window) {
             if (y + font.height() > 0 && y < client.height())
                 c.text(font, line.x, y, line.text, look::palette::kWindowText);
         }
-        if (const auto bar = bar_of(client, h.layout.height, h.scroll)) {
-            c.fill(bar->track, look::palette::kScrollTrough);
-            for (const Rect& r : {bar->up, bar->down, bar->thumb}) look::push_button(c, r, "", *h.body_font, {});
-            arrow(c, bar->up, true);
-            arrow(c, bar->down, false);
-        }
+        if (const auto bar = bar_of(window))
+            look::scroll_bar(c, bar->box, {true, bar->geometry.thumb_at(bar->range)});
     }
     EndPaint(window, &ps);
 }
 
+int line_step() {
+    const HelpState& h = help_state();
+    return h.body_font ? h.body_font->height() : 1;
+}
+
+int page_step(HWND window) { return std::max(line_step(), client_box(window).height() - line_step()); }
+
 void click(HWND window, int x, int y) {
-    HelpState& h = help_state();
-    const auto bar = bar_of(client_box(window), h.layout.height, h.scroll);
-    if (!bar || x < bar->up.left || !h.body_font) return;
-    const int line = h.body_font->height();
-    const int page = std::max(line, client_box(window).height() - line);
-    if (bar->up.contains(x, y)) scroll_to(window, h.scroll - line);
-    else if (bar->down.contains(x, y)) scroll_to(window, h.scroll + line);
-    else if (y < bar->thumb.top) scroll_to(window, h.scroll - page);
-    else if (y >= bar->thumb.bottom) scroll_to(window, h.scroll + page);
+    const auto bar = bar_of(window);
+    if (!bar || x < bar->box.left) return;
+    const int at = help_state().scroll;
+    switch (bar->geometry.hit(y, bar->range)) {
+    case controls::ScrollPart::LineUp: scroll_to(window, at - line_step()); return;
+    case controls::ScrollPart::LineDown: scroll_to(window, at + line_step()); return;
+    case controls::ScrollPart::PageUp: scroll_to(window, at - page_step(window)); return;
+    case controls::ScrollPart::PageDown: scroll_to(window, at + page_step(window)); return;
+    default: return;
+    }
 }
 
 void key(HWND window, WPARAM vk) {
-    HelpState& h = help_state();
-    const int line = h.body_font ? h.body_font->height() : 1;
-    const int page = std::max(line, client_box(window).height() - line);
+    const int at = help_state().scroll;
     switch (vk) {
     case VK_ESCAPE: DestroyWindow(window); return;
-    case VK_UP: scroll_to(window, h.scroll - line); return;
-    case VK_DOWN: scroll_to(window, h.scroll + line); return;
-    case VK_PRIOR: scroll_to(window, h.scroll - page); return;
-    case VK_NEXT: scroll_to(window, h.scroll + page); return;
+    case VK_UP: scroll_to(window, at - line_step()); return;
+    case VK_DOWN: scroll_to(window, at + line_step()); return;
+    case VK_PRIOR: scroll_to(window, at - page_step(window)); return;
+    case VK_NEXT: scroll_to(window, at + page_step(window)); return;
     case VK_HOME: scroll_to(window, 0); return;
     case VK_END: scroll_to(window, max_scroll(window)); return;
     default: return;
