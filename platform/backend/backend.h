@@ -23,7 +23,8 @@ enum class InputKind {
     Quit,         // the session ends the program (a signal, a lost display): exit_code
 };
 
-enum class Button { Left, Right, Middle };
+// The wheel's notches and the side buttons are buttons too: pressing one is input.
+enum class Button { Left, Right, Middle, WheelUp, WheelDown, WheelLeft, WheelRight, Side };
 
 struct InputEvent {
     InputKind kind = InputKind::PointerMove;

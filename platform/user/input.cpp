@@ -20,6 +20,13 @@ UINT button_message(Button b, bool down) {
     case Button::Left: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
     case Button::Right: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
     case Button::Middle: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    // The desktop's mouse has three buttons; a notch of the wheel or a side button is
+    // pressed and let go as its middle one.
+    case Button::WheelUp:
+    case Button::WheelDown:
+    case Button::WheelLeft:
+    case Button::WheelRight:
+    case Button::Side: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
     }
     return 0;
 }

@@ -192,12 +192,85 @@ INSTANTIATE_TEST_SUITE_P(Keys, InputThatEnds,
                                            // Keys without a code of their own are key presses too.
                                            std::vector<std::string>{"key", "Super_L"}, std::vector<std::string>{"key", "Menu"},
                                            std::vector<std::string>{"key", "alt+F4"},
-                                           std::vector<std::string>{"click", "1"}, std::vector<std::string>{"click", "3"}),
+                                           std::vector<std::string>{"click", "1"}, std::vector<std::string>{"click", "2"},
+                                           std::vector<std::string>{"click", "3"},
+                                           // the wheel's four directions and the side buttons
+                                           std::vector<std::string>{"click", "4"}, std::vector<std::string>{"click", "5"},
+                                           std::vector<std::string>{"click", "6"}, std::vector<std::string>{"click", "7"},
+                                           std::vector<std::string>{"click", "8"}, std::vector<std::string>{"click", "9"}),
                          [](const auto& info) {
                              std::string name = info.param[0] + "_" + info.param[1];
                              std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
                              return name;
                          });
+
+// What another X client may do to the saver's window, by xdotool, given the saver's
+// window and a window of the test's own.
+struct Disturbance {
+    const char* name;
+    std::vector<std::string> (*command)(const std::string& saver, const std::string& other);
+};
+
+class WindowDisturbed : public SaverOnDisplay, public ::testing::WithParamInterface<Disturbance> {};
+
+TEST_P(WindowDisturbed, SaverComesBackOnTopHoldingTheInput) {
+    write_settings(settings(-3, 250));
+    auto saver = start_saver();
+    ASSERT_TRUE(wait_for_saver(*saver));
+    const unsigned long saver_window = x_->viewable_windows().back().id;
+    const unsigned long other = x_->open_window(100, 100, 300, 200);
+    const auto saver_holds_on_top = [&] {
+        const auto windows = x_->viewable_windows();
+        return !windows.empty() && windows.back().id == saver_window && x_->keyboard_held_elsewhere() &&
+               x_->pointer_held_elsewhere();
+    };
+    // A new window goes on top; the saver goes above it again.
+    ASSERT_TRUE(eventually(saver_holds_on_top, 5s)) << saver->err();
+
+    xdotool(GetParam().command(std::to_string(saver_window), std::to_string(other)));
+    EXPECT_TRUE(eventually(saver_holds_on_top, 5s)) << saver->err();
+    ASSERT_TRUE(saver->running()) << saver->err();
+    // And the input still reaches it.
+    xdotool({"key", "a"});
+    EXPECT_EQ(saver->wait_for_exit(kReaction), 0) << saver->err();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByAnotherClient, WindowDisturbed,
+    ::testing::Values(
+        Disturbance{"Unmapped", [](const std::string& saver, const std::string&) {
+                        return std::vector<std::string>{"windowunmap", saver};
+                    }},
+        Disturbance{"UnmappedThenFocusElsewhere", [](const std::string& saver, const std::string& other) {
+                        return std::vector<std::string>{"windowunmap", saver, "windowfocus", other};
+                    }},
+        Disturbance{"FocusElsewhere", [](const std::string&, const std::string& other) {
+                        return std::vector<std::string>{"windowfocus", other};
+                    }},
+        Disturbance{"OtherRaised", [](const std::string&, const std::string& other) {
+                        return std::vector<std::string>{"windowraise", other};
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaverOnDisplay, SaverThatCannotHoldTheKeyboardEndsWithOneLine) {
+    write_settings(settings(-3, 250));
+    auto saver = start_saver();
+    ASSERT_TRUE(wait_for_saver(*saver));
+    const unsigned long saver_window = x_->viewable_windows().back().id;
+    const unsigned long own = x_->open_window(0, 0, 50, 50);
+    x_->unmap_and_take_keyboard(saver_window, own);
+    EXPECT_EQ(saver->wait_for_exit(kStartUp), 1) << saver->err();
+    EXPECT_TRUE(is_one_line(saver->err())) << saver->err();
+    EXPECT_NE(saver->err().find("keyboard"), std::string::npos) << saver->err();
+    // The instance lock went with it: the next saver starts.
+    x_.reset();
+    x_ = XClient::connect(server_->display());
+    ASSERT_TRUE(x_);
+    auto next = start_saver();
+    ASSERT_TRUE(wait_for_saver(*next));
+    next->signal(SIGTERM);
+    EXPECT_EQ(next->wait_for_exit(kStartUp), 0) << next->err();
+}
 
 struct SignalCase {
     const char* name;
@@ -223,8 +296,9 @@ TEST_P(Signal, EndsTheSaverCleanly) {
     EXPECT_TRUE(eventually([&] { return x_->viewable_windows().empty() && !x_->keyboard_held_elsewhere(); }, 5s));
 }
 
-INSTANTIATE_TEST_SUITE_P(TermAndInt, Signal,
+INSTANTIATE_TEST_SUITE_P(Termination, Signal,
                          ::testing::Values(SignalCase{"SIGTERM", SIGTERM, false}, SignalCase{"SIGINT", SIGINT, false},
+                                           SignalCase{"SIGHUP", SIGHUP, false}, SignalCase{"SIGQUIT", SIGQUIT, false},
                                            SignalCase{"SIGINTIgnoredBefore", SIGINT, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -185,6 +185,22 @@ void XClient::take_focus() {
     XSync(d, False);
 }
 
+unsigned long XClient::open_window(int x, int y, int width, int height) {
+    Display* d = dpy(display_);
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width),
+                                         static_cast<unsigned>(height), 0, 0, 0x808080);
+    XMapWindow(d, w);
+    XSync(d, False);
+    return w;
+}
+
+void XClient::unmap_and_take_keyboard(unsigned long window, unsigned long own_window) {
+    Display* d = dpy(display_);
+    XUnmapWindow(d, window);
+    XGrabKeyboard(d, own_window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XSync(d, False);
+}
+
 bool XClient::pointer_invisible() {
     int event_base = 0, error_base = 0, major = 4, minor = 0;
     if (!XFixesQueryExtension(dpy(display_), &event_base, &error_base) || !XFixesQueryVersion(dpy(display_), &major, &minor))

@@ -64,6 +64,11 @@ public:
     bool add_key(const std::string& keysym);
     // Gives the keyboard focus to a window of this client's own, as another program would.
     void take_focus();
+    // Maps a window of this client's own, an ordinary one, which stays while the client does.
+    unsigned long open_window(int x, int y, int width, int height);
+    // Unmaps another program's window, which ends its grabs, and grabs the keyboard for a
+    // window of this client's own before that program can answer.
+    void unmap_and_take_keyboard(unsigned long window, unsigned long own_window);
     // Whether the pointer's shape is wholly transparent.
     bool pointer_invisible();
 

@@ -57,7 +57,7 @@ std::unique_ptr<RealWindow> RealWindow::open(WindowRole role, const WindowPlace&
     SDL_RaiseWindow(window);
     if (role == WindowRole::Saver) {
         SDL_SetWindowInputFocus(window);
-        real->grab_.emplace(window);
+        real->hold_.emplace(window);
     }
     // The pointer's visibility applies to windows made before; this one takes it up now.
     SDL_SetCursor(nullptr);
@@ -65,14 +65,8 @@ std::unique_ptr<RealWindow> RealWindow::open(WindowRole role, const WindowPlace&
 }
 
 RealWindow::~RealWindow() {
-    grab_.reset();
+    hold_.reset();
     SDL_DestroyWindow(window_);
-}
-
-void RealWindow::hold_input() {
-    if (!grab_) return;
-    if (SDL_GetKeyboardFocus() != window_) SDL_SetWindowInputFocus(window_);
-    grab_->renew();
 }
 
 void RealWindow::move(const WindowPlace& place) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "backend/sdl/x11_grab.h"
+#include "backend/sdl/saver_hold.h"
 #include "geometry/geometry.h"
 #include "geometry/surface.h"
 
@@ -48,16 +48,17 @@ public:
     void show(const Surface& screen, std::span<const Rect> changed);
     // Puts everything again, when the display lost what the window showed.
     void refresh() { SDL_UpdateWindowSurface(window_); }
-    // Takes the focus and the input back when the focus moved: another program may have
-    // taken them, and SDL's own grab, taken again on focus, reports no failure.
-    void hold_input();
+    // The saver's window takes the keyboard and the pointer; false when it cannot.
+    bool hold_input() { return !hold_ || hold_->grab(); }
+    // The saver's window holds on after what the X server reports; false when it cannot.
+    bool keep_hold(const SDL_SysWMmsg& msg) { return !hold_ || hold_->keep(msg); }
 
 private:
     RealWindow(SDL_Window* window, const WindowPlace& place) : window_(window), place_(place) {}
 
     SDL_Window* window_;
     WindowPlace place_;
-    std::optional<InputGrab> grab_;
+    std::optional<SaverHold> hold_;
 };
 
 }  // namespace plat

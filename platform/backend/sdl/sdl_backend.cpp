@@ -1,6 +1,9 @@
 #include "backend/sdl/sdl_backend.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <climits>
@@ -11,6 +14,7 @@
 #include "backend/sdl/keymap.h"
 #include "backend/sdl/signals.h"
 #include "backend/sdl/x11_capture.h"
+#include "backend/sdl/x11_connection.h"
 #include "backend/sdl/x11_idle.h"
 #include "kernel/cp1252.h"
 
@@ -19,8 +23,16 @@ namespace {
 
 // Past this many changed rectangles one upload of their bounds is cheaper.
 constexpr std::size_t kMaxSeparateRects = 64;
+// SDL hands a change of focus on only after it has settled for a while (200 ms); it needs
+// one more look then, although nothing more may come from the server.
+constexpr std::uint64_t kFocusSettleMs = 250;
+// Without a connection to watch, the wait looks for a termination signal this often.
+constexpr int kSignalLookMs = 100;
 
 void set_hints() {
+    // The program catches the termination signals itself: SDL's handlers would not wake a
+    // wait on the X connection.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Quitting is the program's business, not the last window's.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A minimised saver would show the desktop it hides.
@@ -41,7 +53,7 @@ bool is_set(const char* variable) {
 
 // X11 first: only there can the desktop be captured and the input grabbed.
 void init_video(std::string& error) {
-    let_sdl_take_termination_signals();
+    catch_termination_signals();
     set_hints();
     if (SDL_getenv("SDL_VIDEODRIVER")) {
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
@@ -68,9 +80,10 @@ Rect to_rect(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
 // The desktop that the screen covers: every monitor on X11 (the root window, which SDL may
 // see as one monitor of several), the first one elsewhere (a window there cannot place
 // itself across monitors); a trial window's place otherwise.
-std::optional<Rect> screen_area(const SdlOptions& options, bool x11) {
+std::optional<Rect> screen_area(const SdlOptions& options, void* x_display) {
     const int displays = SDL_GetNumVideoDisplays();
-    Rect area = x11 ? root_window_area() : Rect{};
+    const bool x11 = x_display != nullptr;
+    Rect area = x11 ? root_window_area(x_display) : Rect{};
     for (int i = 0; i < displays && (x11 || i == 0); ++i) {
         SDL_Rect b;
         if (SDL_GetDisplayBounds(i, &b) == 0) area = bounding(area, to_rect(b));
@@ -96,13 +109,21 @@ std::vector<Rect> coalesce(std::span<const Rect> changed) {
     return region.rects();
 }
 
-std::optional<Button> button_of(Uint8 sdl_button) {
+Button button_of(Uint8 sdl_button) {
     switch (sdl_button) {
     case SDL_BUTTON_LEFT: return Button::Left;
     case SDL_BUTTON_MIDDLE: return Button::Middle;
     case SDL_BUTTON_RIGHT: return Button::Right;
-    default: return std::nullopt;
+    default: return Button::Side;  // the side buttons and any further ones
     }
+}
+
+// One notch of the wheel; SDL reports the wheel's buttons as its turns.
+Button wheel_button(const SDL_MouseWheelEvent& wheel) {
+    const int sign = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    if (wheel.y * sign > 0) return Button::WheelUp;
+    if (wheel.y * sign < 0) return Button::WheelDown;
+    return wheel.x * sign < 0 ? Button::WheelLeft : Button::WheelRight;
 }
 
 }  // namespace
@@ -121,7 +142,16 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlOptions& options, std::str
 SdlBackend::SdlBackend(const SdlOptions& options, std::string& error) : session_(error), options_(options) {
     if (!error.empty()) return;
     x11_ = SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
-    const std::optional<Rect> area = screen_area(options, x11_);
+    if (x11_) {
+        x_display_ = sdl_x11_display();
+        if (!x_display_) {
+            error = std::string("SDL gives no X11 connection: ") + SDL_GetError();
+            return;
+        }
+        // The saver's window watches what the X server reports about it.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+    const std::optional<Rect> area = screen_area(options, x_display_);
     if (!area) {
         error = std::string("the display has no monitor: ") + SDL_GetError();
         return;
@@ -135,7 +165,7 @@ SdlBackend::~SdlBackend() = default;
 void SdlBackend::capture_desktop(Surface& screen) {
     if (!x11_) return;  // nothing to read the desktop from: the screen starts black
     end_server_blanking();
-    if (!capture_root_window(area_, screen))
+    if (!capture_root_window(x_display_, area_, screen))
         std::fprintf(stderr, "olvenar: could not read the desktop's picture; the screen starts black\n");
 }
 
@@ -143,9 +173,30 @@ std::uint64_t SdlBackend::now_ms() { return SDL_GetTicks64() - start_ticks_; }
 
 std::int64_t SdlBackend::calendar_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-std::optional<InputEvent> SdlBackend::poll() {
+bool SdlBackend::events_waiting() {
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    if (!x_display_) return false;
+    auto* display = static_cast<Display*>(x_display_);
+    if (XEventsQueued(display, QueuedAlready) > 0) return true;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    return ::poll(&connection, 1, 0) > 0;
+}
+
+void SdlBackend::take_events() {
+    if (termination_requested()) pending_.push_back({.kind = InputKind::Quit, .exit_code = 0});
+    // Asking X for events reads the connection even when nothing is there: only when
+    // something is (or SDL's focus needs its look) does SDL get to read it.
+    const bool focus_due = focus_settles_at_ && now_ms() >= *focus_settles_at_;
+    if (!x_display_ || focus_due || events_waiting()) {
+        if (focus_due) focus_settles_at_.reset();
+        SDL_PumpEvents();
+    }
     SDL_Event e;
-    while (pending_.empty() && SDL_PollEvent(&e)) handle(e);
+    while (pending_.empty() && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+}
+
+std::optional<InputEvent> SdlBackend::poll() {
+    if (pending_.empty()) take_events();
     if (pending_.empty()) return std::nullopt;
     const InputEvent next = pending_.front();
     pending_.pop_front();
@@ -155,17 +206,21 @@ std::optional<InputEvent> SdlBackend::poll() {
 void SdlBackend::wait(std::optional<std::uint64_t> deadline_ms) {
     // Events that are not input (exposure, focus inside the program) are handled here and
     // the sleep goes on.
-    while (pending_.empty()) {
-        SDL_Event e;
-        int arrived = 0;
-        if (deadline_ms) {
-            const std::uint64_t now = now_ms();
-            if (now >= *deadline_ms) return;
-            arrived = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<std::uint64_t>(*deadline_ms - now, INT_MAX)));
-        } else {
-            arrived = SDL_WaitEvent(&e);
+    for (take_events(); pending_.empty(); take_events()) {
+        std::optional<std::uint64_t> until = deadline_ms;
+        if (focus_settles_at_) until = std::min(until.value_or(UINT64_MAX), *focus_settles_at_);
+        const std::uint64_t now = now_ms();
+        if (deadline_ms && now >= *deadline_ms) return;
+        const int timeout = until ? static_cast<int>(std::min<std::uint64_t>(*until > now ? *until - now : 0, INT_MAX)) : -1;
+        if (!x_display_) {
+            // SDL's own wait, which a signal does not end: it is looked for between waits.
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, timeout < 0 ? kSignalLookMs : std::min(timeout, kSignalLookMs))) handle(e);
+            continue;
         }
-        if (arrived) handle(e);
+        pollfd watched[2] = {{ConnectionNumber(static_cast<Display*>(x_display_)), POLLIN, 0},
+                             {termination_fd(), POLLIN, 0}};
+        ::poll(watched, termination_fd() >= 0 ? 2 : 1, timeout);
     }
 }
 
@@ -236,7 +291,9 @@ void SdlBackend::top_level_shown(int handle, const Rect& rect, bool topmost) {
     const bool covers_screen = topmost && intersect(rect, screen) == screen;
     if (options_.trial_size || covers_screen) {
         screen_window_ = open_window(options_.trial_size ? WindowRole::Trial : WindowRole::Saver, {area_, screen}, true);
-        if (screen_window_) in_screen_window_.insert(handle);
+        if (!screen_window_) return;
+        in_screen_window_.insert(handle);
+        if (!screen_window_->hold_input()) give_up_hold();
         return;
     }
     if (rect.empty()) return;
@@ -255,6 +312,13 @@ void SdlBackend::top_level_hidden(int handle) {
         return;
     }
     top_levels_.erase(handle);
+}
+
+void SdlBackend::give_up_hold() {
+    // A saver that cannot keep the input is no guard: it ends rather than stay up without.
+    if (hold_lost_) return;
+    hold_lost_ = true;
+    pending_.push_back({.kind = InputKind::Quit, .exit_code = 1});
 }
 
 RealWindow* SdlBackend::find_window(std::uint32_t id) {
@@ -281,11 +345,18 @@ void SdlBackend::handle(const SDL_Event& e) {
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (const auto button = button_of(e.button.button)) {
-            handle_pointer(e.button.windowID, e.button.x, e.button.y);
-            pending_.push_back(
-                {.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp, .button = *button});
-        }
+        handle_pointer(e.button.windowID, e.button.x, e.button.y);
+        pending_.push_back({.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp,
+                            .button = button_of(e.button.button)});
+        break;
+    case SDL_MOUSEWHEEL: {
+        const Button notch = wheel_button(e.wheel);
+        pending_.push_back({.kind = InputKind::ButtonDown, .button = notch});
+        pending_.push_back({.kind = InputKind::ButtonUp, .button = notch});
+        break;
+    }
+    case SDL_SYSWMEVENT:
+        handle_x_event(*e.syswm.msg);
         break;
     case SDL_WINDOWEVENT:
         handle_window(e.window);
@@ -293,6 +364,13 @@ void SdlBackend::handle(const SDL_Event& e) {
     default:
         break;
     }
+}
+
+void SdlBackend::handle_x_event(const SDL_SysWMmsg& msg) {
+    if (msg.subsystem != SDL_SYSWM_X11) return;
+    const int type = msg.msg.x11.event.type;
+    if (type == FocusIn || type == FocusOut) focus_settles_at_ = now_ms() + kFocusSettleMs;
+    if (screen_window_ && !screen_window_->keep_hold(msg)) give_up_hold();
 }
 
 void SdlBackend::handle_key(const SDL_KeyboardEvent& key) {
@@ -344,8 +422,6 @@ void SdlBackend::handle_window(const SDL_WindowEvent& e) {
     switch (e.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST: {
-        // The saver keeps the input whatever happened; the program still hears of a loss.
-        if (screen_window_) screen_window_->hold_input();
         // Focus passing between the program's own windows is no loss: SDL has already
         // followed it when the first of the two events comes out.
         const bool focused = SDL_GetKeyboardFocus() != nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL2/SDL_events.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <cstdint>
 #include <deque>
@@ -59,7 +60,13 @@ private:
 
     SdlBackend(const SdlOptions& options, std::string& error);
 
+    // Whether SDL or the X connection has events for SDL to take, without reading them.
+    bool events_waiting();
+    // Lets SDL take the events that have come and handles them, up to the first input.
+    void take_events();
     void handle(const SDL_Event& e);
+    void handle_x_event(const SDL_SysWMmsg& msg);
+    void give_up_hold();
     void handle_key(const SDL_KeyboardEvent& key);
     void handle_text(const char* utf8);
     void handle_pointer(std::uint32_t window_id, int x, int y);
@@ -71,6 +78,7 @@ private:
     Session session_;
     SdlOptions options_;
     bool x11_ = false;
+    void* x_display_ = nullptr;  // SDL's X11 connection, on X11
     Rect area_;  // the screen's place on the desktop
     std::uint64_t start_ticks_ = 0;
 
@@ -83,7 +91,9 @@ private:
     WarpFilter warps_;
     std::optional<std::pair<int, int>> reported_pointer_;
     bool focused_ = true;
-    bool key_alt_ = false;  // whether the last key went with Alt: so does the text it typed
+    bool key_alt_ = false;
+    std::optional<std::uint64_t> focus_settles_at_;  // when SDL reports a focus change it has seen
+    bool hold_lost_ = false;  // whether the last key went with Alt: so does the text it typed
 };
 
 }  // namespace plat

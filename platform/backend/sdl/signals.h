@@ -1,12 +1,19 @@
-// SIGINT and SIGTERM end the program as a quit with exit code 0.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the program as a quit with exit code 0, through
+// its own loop, so that its clean-up runs.
 #pragma once
 
 namespace plat {
 
-// SDL's own handlers turn both into its quit event, which also wakes its wait; it installs
-// them only over the default action. A saver started in the background of a script
-// inherits "ignore" for SIGINT, and must still end on it: that goes back to the default.
-// Call before SDL's start.
-void let_sdl_take_termination_signals();
+// Installs the handlers; call before SDL's start, which is then told to install none.
+// SIGINT is caught even when it came ignored (a saver started in the background of a
+// script inherits that and must still end on it); SIGHUP keeps an ignore it came with,
+// which is how nohup asks the program to outlive its terminal.
+void catch_termination_signals();
+
+// Whether one of them has come since the last asking.
+bool termination_requested();
+
+// Readable once one of them has come: a wait on the display's connection watches it too.
+int termination_fd();
 
 }  // namespace plat

@@ -10,9 +10,6 @@
 namespace plat {
 namespace {
 
-struct DisplayCloser {
-    void operator()(Display* d) const { XCloseDisplay(d); }
-};
 struct ImageDestroyer {
     void operator()(XImage* i) const { XDestroyImage(i); }
 };
@@ -48,18 +45,17 @@ void copy_image(XImage& image, const Visual& visual, int dx, int dy, Surface& ou
 
 }  // namespace
 
-bool capture_root_window(const Rect& area, Surface& out) {
-    const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-    if (!display) return false;
-    const Window root = DefaultRootWindow(display.get());
+bool capture_root_window(void* x_display, const Rect& area, Surface& out) {
+    auto* display = static_cast<Display*>(x_display);
+    const Window root = DefaultRootWindow(display);
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display.get(), root, &attributes)) return false;
+    if (!XGetWindowAttributes(display, root, &attributes)) return false;
     if (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor) return false;
 
     const Rect part = intersect(intersect(area, {0, 0, attributes.width, attributes.height}),
                                 Rect{0, 0, out.width(), out.height()}.offset(area.left, area.top));
     if (part.empty()) return true;
-    const std::unique_ptr<XImage, ImageDestroyer> image(XGetImage(display.get(), root, part.left, part.top,
+    const std::unique_ptr<XImage, ImageDestroyer> image(XGetImage(display, root, part.left, part.top,
                                                                   static_cast<unsigned>(part.width()),
                                                                   static_cast<unsigned>(part.height()), AllPlanes, ZPixmap));
     if (!image) return false;
@@ -67,11 +63,10 @@ bool capture_root_window(const Rect& area, Surface& out) {
     return true;
 }
 
-Rect root_window_area() {
-    const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-    if (!display) return {};
+Rect root_window_area(void* x_display) {
+    auto* display = static_cast<Display*>(x_display);
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display.get(), DefaultRootWindow(display.get()), &attributes)) return {};
+    if (!XGetWindowAttributes(display, DefaultRootWindow(display), &attributes)) return {};
     return {0, 0, attributes.width, attributes.height};
 }
 

@@ -6,13 +6,13 @@
 
 namespace plat {
 
-// Copies what the display shows in area (desktop coordinates) into out, whose top-left pixel
-// is area's top-left corner; parts of area beyond the root window are left as they are.
-// False when the X display cannot be opened or read.
-bool capture_root_window(const Rect& area, Surface& out);
+// Copies what the display (an X11 Display) shows in area (desktop coordinates) into out,
+// whose top-left pixel is area's top-left corner; parts of area beyond the root window are
+// left as they are. False when the root window cannot be read.
+bool capture_root_window(void* display, const Rect& area, Surface& out);
 
 // The root window's box: on X11 it spans every monitor, whichever of RandR and Xinerama
-// reports them. Empty when the display cannot be opened.
-Rect root_window_area();
+// reports them. Empty when it cannot be read.
+Rect root_window_area(void* display);
 
 }  // namespace plat

@@ -1,0 +1,110 @@
+#include "backend/sdl/saver_hold.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace plat {
+namespace {
+
+// Another program's grab (a menu held open, a key combination in progress) ends soon.
+constexpr int kAttempts = 20;
+constexpr auto kPause = std::chrono::milliseconds(50);
+
+const char* grab_failure(int status) {
+    switch (status) {
+    case AlreadyGrabbed: return "another program holds it";
+    case GrabNotViewable: return "the window is not on the screen";
+    case GrabFrozen: return "another program froze it";
+    case GrabInvalidTime: return "the request came too late";
+    default: return "the X server refused";
+    }
+}
+
+template <typename Grab>
+bool grab_with_retries(const char* what, Grab grab) {
+    int status = GrabSuccess;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        status = grab();
+        if (status == GrabSuccess) return true;
+        std::this_thread::sleep_for(kPause);
+    }
+    std::fprintf(stderr, "olvenar: could not hold the %s (%s); the saver ends\n", what, grab_failure(status));
+    return false;
+}
+
+}  // namespace
+
+SaverHold::SaverHold(SDL_Window* window) : window_(window) {
+    // SDL drops grabs it was not asked for each time the focus changes; asked, it takes them
+    // again whenever the window has the focus (on Wayland it asks the compositor to keep its
+    // shortcuts and to confine the pointer). Its grab calls report no failure, so on X11 the
+    // grabs are also taken here, where failure shows.
+    SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
+    SDL_SetWindowMouseGrab(window, SDL_TRUE);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    display_ = info.info.x11.display;
+    xwindow_ = info.info.x11.window;
+    // Being covered is reported only to those who ask.
+    auto* display = static_cast<Display*>(display_);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, xwindow_, &attributes))
+        XSelectInput(display, xwindow_, attributes.your_event_mask | VisibilityChangeMask);
+}
+
+SaverHold::~SaverHold() {
+    SDL_SetWindowKeyboardGrab(window_, SDL_FALSE);
+    SDL_SetWindowMouseGrab(window_, SDL_FALSE);
+    if (!display_) return;
+    auto* display = static_cast<Display*>(display_);
+    XUngrabKeyboard(display, CurrentTime);
+    XUngrabPointer(display, CurrentTime);
+    XFlush(display);
+}
+
+bool SaverHold::grab() {
+    auto* display = static_cast<Display*>(display_);
+    if (!display) return true;
+    const Window target = xwindow_;
+    // Events keep going to the window as SDL selected them (owner_events).
+    return grab_with_retries("keyboard",
+                             [&] { return XGrabKeyboard(display, target, True, GrabModeAsync, GrabModeAsync, CurrentTime); }) &&
+           grab_with_retries("pointer", [&] {
+               return XGrabPointer(display, target, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                   GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+           });
+}
+
+bool SaverHold::keep(const SDL_SysWMmsg& msg) {
+    auto* display = static_cast<Display*>(display_);
+    if (!display || msg.subsystem != SDL_SYSWM_X11) return true;
+    const XEvent& e = msg.msg.x11.event;
+    switch (e.type) {
+    case UnmapNotify:
+        // Unmapped, the window lost the grabs with it; the map of a window past the window
+        // manager is done before the grab requests that follow it.
+        if (e.xunmap.window != xwindow_) return true;
+        XMapRaised(display, xwindow_);
+        return grab();
+    case VisibilityNotify:
+        if (e.xvisibility.window != xwindow_ || e.xvisibility.state == VisibilityUnobscured) return true;
+        XRaiseWindow(display, xwindow_);
+        XFlush(display);
+        return true;
+    case FocusOut:
+        // The focus moving because of a grab, or inside the window, takes nothing away.
+        if (e.xfocus.window != xwindow_ || e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab ||
+            e.xfocus.detail == NotifyInferior)
+            return true;
+        XSetInputFocus(display, xwindow_, RevertToParent, CurrentTime);
+        return grab();
+    default:
+        return true;
+    }
+}
+
+}  // namespace plat
