@@ -263,9 +263,8 @@ TEST_F(SaverOnDisplay, SaverThatCannotHoldTheKeyboardEndsWithOneLine) {
     EXPECT_TRUE(is_one_line(saver->err())) << saver->err();
     EXPECT_NE(saver->err().find("keyboard"), std::string::npos) << saver->err();
     // The instance lock went with it: the next saver starts.
-    x_.reset();
-    x_ = XClient::connect(server_->display());
-    ASSERT_TRUE(x_);
+    x_->let_keyboard_go();
+    x_->close_window(own);
     auto next = start_saver();
     ASSERT_TRUE(wait_for_saver(*next));
     next->signal(SIGTERM);

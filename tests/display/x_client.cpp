@@ -6,11 +6,23 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace display_test {
 namespace {
 
 Display* dpy(void* d) { return static_cast<Display*>(d); }
+
+// Another program's window may go between being listed and being looked at; any other
+// error is the test's own fault.
+int on_error(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow) return 0;
+    char text[160];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "test client: X error %s (request %d)\n", text, error->request_code);
+    std::abort();
+}
 
 }  // namespace
 
@@ -38,6 +50,7 @@ Picture test_pattern(int width, int height) {
 std::unique_ptr<XClient> XClient::connect(const std::string& display) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return nullptr;
+    XSetErrorHandler(on_error);
     return std::unique_ptr<XClient>(new XClient(d));
 }
 
@@ -199,6 +212,16 @@ void XClient::unmap_and_take_keyboard(unsigned long window, unsigned long own_wi
     XUnmapWindow(d, window);
     XGrabKeyboard(d, own_window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     XSync(d, False);
+}
+
+void XClient::let_keyboard_go() {
+    XUngrabKeyboard(dpy(display_), CurrentTime);
+    XSync(dpy(display_), False);
+}
+
+void XClient::close_window(unsigned long window) {
+    XDestroyWindow(dpy(display_), window);
+    XSync(dpy(display_), False);
 }
 
 bool XClient::pointer_invisible() {

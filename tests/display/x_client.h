@@ -69,6 +69,8 @@ public:
     // Unmaps another program's window, which ends its grabs, and grabs the keyboard for a
     // window of this client's own before that program can answer.
     void unmap_and_take_keyboard(unsigned long window, unsigned long own_window);
+    void let_keyboard_go();
+    void close_window(unsigned long window);
     // Whether the pointer's shape is wholly transparent.
     bool pointer_invisible();
 

@@ -79,17 +79,24 @@ bool SaverHold::grab() {
            });
 }
 
+bool SaverHold::take_back() {
+    auto* display = static_cast<Display*>(display_);
+    // The map of a window past the window manager is done before the requests that follow
+    // it, which need the window on the screen; on a mapped window it only raises it.
+    XMapRaised(display, xwindow_);
+    XSetInputFocus(display, xwindow_, RevertToParent, CurrentTime);
+    return grab();
+}
+
 bool SaverHold::keep(const SDL_SysWMmsg& msg) {
     auto* display = static_cast<Display*>(display_);
     if (!display || msg.subsystem != SDL_SYSWM_X11) return true;
     const XEvent& e = msg.msg.x11.event;
     switch (e.type) {
     case UnmapNotify:
-        // Unmapped, the window lost the grabs with it; the map of a window past the window
-        // manager is done before the grab requests that follow it.
+        // Unmapped, the window lost the grabs with it.
         if (e.xunmap.window != xwindow_) return true;
-        XMapRaised(display, xwindow_);
-        return grab();
+        return take_back();
     case VisibilityNotify:
         if (e.xvisibility.window != xwindow_ || e.xvisibility.state == VisibilityUnobscured) return true;
         XRaiseWindow(display, xwindow_);
@@ -100,8 +107,7 @@ bool SaverHold::keep(const SDL_SysWMmsg& msg) {
         if (e.xfocus.window != xwindow_ || e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab ||
             e.xfocus.detail == NotifyInferior)
             return true;
-        XSetInputFocus(display, xwindow_, RevertToParent, CurrentTime);
-        return grab();
+        return take_back();
     default:
         return true;
     }

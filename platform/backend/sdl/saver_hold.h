@@ -24,6 +24,9 @@ public:
     bool keep(const SDL_SysWMmsg& msg);
 
 private:
+    // Maps and raises the window, gives it the focus and grabs again.
+    bool take_back();
+
     SDL_Window* window_;
     void* display_ = nullptr;  // the X11 Display of SDL's connection; none elsewhere
     unsigned long xwindow_ = 0;

@@ -14,7 +14,6 @@
 #include "backend/sdl/keymap.h"
 #include "backend/sdl/signals.h"
 #include "backend/sdl/x11_capture.h"
-#include "backend/sdl/x11_connection.h"
 #include "backend/sdl/x11_idle.h"
 #include "kernel/cp1252.h"
 
@@ -143,15 +142,15 @@ SdlBackend::SdlBackend(const SdlOptions& options, std::string& error) : session_
     if (!error.empty()) return;
     x11_ = SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
     if (x11_) {
-        x_display_ = sdl_x11_display();
-        if (!x_display_) {
+        x_ = X11Connection::of_sdl();
+        if (!x_) {
             error = std::string("SDL gives no X11 connection: ") + SDL_GetError();
             return;
         }
         // The saver's window watches what the X server reports about it.
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
-    const std::optional<Rect> area = screen_area(options, x_display_);
+    const std::optional<Rect> area = screen_area(options, x_display());
     if (!area) {
         error = std::string("the display has no monitor: ") + SDL_GetError();
         return;
@@ -164,8 +163,8 @@ SdlBackend::~SdlBackend() = default;
 
 void SdlBackend::capture_desktop(Surface& screen) {
     if (!x11_) return;  // nothing to read the desktop from: the screen starts black
-    end_server_blanking();
-    if (!capture_root_window(x_display_, area_, screen))
+    end_server_blanking(x_display());
+    if (!capture_root_window(x_display(), area_, screen))
         std::fprintf(stderr, "olvenar: could not read the desktop's picture; the screen starts black\n");
 }
 
@@ -175,10 +174,9 @@ std::int64_t SdlBackend::calendar_seconds() { return static_cast<std::int64_t>(s
 
 bool SdlBackend::events_waiting() {
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
-    if (!x_display_) return false;
-    auto* display = static_cast<Display*>(x_display_);
-    if (XEventsQueued(display, QueuedAlready) > 0) return true;
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    if (!x_) return false;
+    if (XEventsQueued(static_cast<Display*>(x_->display()), QueuedAlready) > 0) return true;
+    pollfd connection{x_->fd(), POLLIN, 0};
     return ::poll(&connection, 1, 0) > 0;
 }
 
@@ -187,7 +185,7 @@ void SdlBackend::take_events() {
     // Asking X for events reads the connection even when nothing is there: only when
     // something is (or SDL's focus needs its look) does SDL get to read it.
     const bool focus_due = focus_settles_at_ && now_ms() >= *focus_settles_at_;
-    if (!x_display_ || focus_due || events_waiting()) {
+    if (!x_ || focus_due || events_waiting()) {
         if (focus_due) focus_settles_at_.reset();
         SDL_PumpEvents();
     }
@@ -212,22 +210,19 @@ void SdlBackend::wait(std::optional<std::uint64_t> deadline_ms) {
         const std::uint64_t now = now_ms();
         if (deadline_ms && now >= *deadline_ms) return;
         const int timeout = until ? static_cast<int>(std::min<std::uint64_t>(*until > now ? *until - now : 0, INT_MAX)) : -1;
-        if (!x_display_) {
+        if (!x_) {
             // SDL's own wait, which a signal does not end: it is looked for between waits.
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, timeout < 0 ? kSignalLookMs : std::min(timeout, kSignalLookMs))) handle(e);
             continue;
         }
-        pollfd watched[2] = {{ConnectionNumber(static_cast<Display*>(x_display_)), POLLIN, 0},
-                             {termination_fd(), POLLIN, 0}};
+        pollfd watched[2] = {{x_->fd(), POLLIN, 0}, {termination_fd(), POLLIN, 0}};
         ::poll(watched, termination_fd() >= 0 ? 2 : 1, timeout);
     }
 }
 
 bool SdlBackend::quit_pending() {
-    // SDL's signal handler only notes the signal; pumping turns it into its quit event.
-    SDL_PumpEvents();
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+    if (termination_requested()) pending_.push_back({.kind = InputKind::Quit, .exit_code = 0});
     return std::any_of(pending_.begin(), pending_.end(), [](const InputEvent& e) { return e.kind == InputKind::Quit; });
 }
 

@@ -17,6 +17,7 @@
 #include "backend/backend.h"
 #include "backend/sdl/real_window.h"
 #include "backend/sdl/warp_filter.h"
+#include "backend/sdl/x11_connection.h"
 #include "backend/sdl/x11_errors.h"
 
 namespace plat {
@@ -67,6 +68,7 @@ private:
     void handle(const SDL_Event& e);
     void handle_x_event(const SDL_SysWMmsg& msg);
     void give_up_hold();
+    void* x_display() const { return x_ ? x_->display() : nullptr; }
     void handle_key(const SDL_KeyboardEvent& key);
     void handle_text(const char* utf8);
     void handle_pointer(std::uint32_t window_id, int x, int y);
@@ -78,7 +80,7 @@ private:
     Session session_;
     SdlOptions options_;
     bool x11_ = false;
-    void* x_display_ = nullptr;  // SDL's X11 connection, on X11
+    std::unique_ptr<X11Connection> x_;  // SDL's X11 connection, on X11
     Rect area_;  // the screen's place on the desktop
     std::uint64_t start_ticks_ = 0;
 
