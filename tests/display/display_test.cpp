@@ -62,6 +62,12 @@ protected:
                                               dir_ / ("saver-" + std::to_string(++started_) + ".err"));
     }
 
+    // A saver with the clock alone, ticking four times a second.
+    std::unique_ptr<ChildProcess> start_clock_saver() {
+        write_settings(settings(-3, 250));
+        return start_saver();
+    }
+
     // The saver is up once one window covers the screen and it holds keyboard and pointer.
     ::testing::AssertionResult wait_for_saver(ChildProcess& saver) {
         const bool up = eventually(
@@ -214,8 +220,7 @@ struct Disturbance {
 class WindowDisturbed : public SaverOnDisplay, public ::testing::WithParamInterface<Disturbance> {};
 
 TEST_P(WindowDisturbed, SaverComesBackOnTopHoldingTheInput) {
-    write_settings(settings(-3, 250));
-    auto saver = start_saver();
+    auto saver = start_clock_saver();
     ASSERT_TRUE(wait_for_saver(*saver));
     const unsigned long saver_window = x_->viewable_windows().back().id;
     const unsigned long other = x_->open_window(100, 100, 300, 200);
@@ -253,8 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaverOnDisplay, SaverThatCannotHoldTheKeyboardEndsWithOneLine) {
-    write_settings(settings(-3, 250));
-    auto saver = start_saver();
+    auto saver = start_clock_saver();
     ASSERT_TRUE(wait_for_saver(*saver));
     const unsigned long saver_window = x_->viewable_windows().back().id;
     const unsigned long own = x_->open_window(0, 0, 50, 50);
