@@ -6,7 +6,6 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 namespace display_test {
@@ -14,15 +13,27 @@ namespace {
 
 Display* dpy(void* d) { return static_cast<Display*>(d); }
 
-// Another program's window may go between being listed and being looked at; any other
-// error is the test's own fault.
-int on_error(Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow) return 0;
-    char text[160];
-    XGetErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "test client: X error %s (request %d)\n", text, error->request_code);
-    std::abort();
-}
+// Another program's window may go between being listed and being looked at. The handler
+// is the process's, which the backend under test may have set too: it is set only around
+// such looks.
+class WindowsMayVanish {
+public:
+    explicit WindowsMayVanish(Display* d) : display_(d), previous_(XSetErrorHandler(ignore_bad_window)) {}
+    ~WindowsMayVanish() {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+    WindowsMayVanish(const WindowsMayVanish&) = delete;
+    WindowsMayVanish& operator=(const WindowsMayVanish&) = delete;
+
+private:
+    static int ignore_bad_window(Display*, XErrorEvent* error) {
+        if (error->error_code != BadWindow) std::abort();
+        return 0;
+    }
+    Display* display_;
+    XErrorHandler previous_;
+};
 
 }  // namespace
 
@@ -50,7 +61,6 @@ Picture test_pattern(int width, int height) {
 std::unique_ptr<XClient> XClient::connect(const std::string& display) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return nullptr;
-    XSetErrorHandler(on_error);
     return std::unique_ptr<XClient>(new XClient(d));
 }
 
@@ -122,6 +132,7 @@ std::vector<TopWindow> XClient::viewable_windows() {
     Window* children = nullptr;
     unsigned count = 0;
     std::vector<TopWindow> out;
+    const WindowsMayVanish vanishing(d);
     if (!XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &count)) return out;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes a;
