@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "gdi/dc_access.h"
+#include "gdi/selected_font.h"
 
 namespace plat {
 namespace {
@@ -67,15 +68,7 @@ const Brush& dc_brush(const DeviceContext& dc) {
     return brush ? *brush : kWhite;
 }
 
-const Font* dc_font(const DeviceContext& dc) {
-    GdiState& p = gdi();
-    for (HGDIOBJ h : {dc.font, p.stock[SYSTEM_FONT]}) {
-        const GdiObject* o = p.objects.get(h);
-        const FontObject* f = o ? std::get_if<FontObject>(&o->value) : nullptr;
-        if (f && f->font) return f->font.get();
-    }
-    return nullptr;
-}
+const Font* dc_font(const DeviceContext& dc) { return font_of_object(dc.font); }
 
 }  // namespace plat
 

@@ -1,6 +1,7 @@
 #include "state.h"
 
 #include "gdi/dc_access.h"
+#include "user/controls/control.h"
 
 namespace plat {
 namespace {
@@ -17,6 +18,7 @@ Platform::Platform(Backend& b, std::filesystem::path profile_dir, FailSet failin
     gdi.screen.mark_dirty(gdi.screen.bounds());
     backend.pointer(queue.pointer_x, queue.pointer_y);
     create_stock_objects(gdi);
+    controls::register_control_classes();
 }
 
 Platform::~Platform() { current = nullptr; }

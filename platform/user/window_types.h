@@ -1,6 +1,7 @@
 // Window classes and windows as the window manager keeps them.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct WindowClass {
     HICON icon = 0;
     HCURSOR cursor = 0;
     HBRUSH background = 0;
+};
+
+// What a built-in control keeps beside its window, as its class's extra bytes would hold it.
+struct ControlData {
+    virtual ~ControlData() = default;
 };
 
 struct Window {
@@ -40,6 +46,7 @@ struct Window {
     bool erase_pending = false;
     bool destroying = false;
     LONG user_data = 0;
+    std::unique_ptr<ControlData> control;  // a built-in control's own state
 
     bool visible() const { return (style & WS_VISIBLE) != 0; }
     bool enabled() const { return (style & WS_DISABLED) == 0; }

@@ -1,11 +1,28 @@
 #include "user/controls/edit_model.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace plat::controls {
 
+void EditModel::wipe(std::string& text) {
+    if (!text.empty()) explicit_bzero(text.data(), text.size());
+}
+
+void EditModel::replace_text(std::string next) {
+    wipe(text_);
+    text_ = std::move(next);
+}
+
+std::string EditModel::spliced(std::size_t begin, std::size_t end, std::string_view middle) const {
+    std::string next;
+    next.reserve(text_.size() - (end - begin) + middle.size());  // built in place: never reallocated
+    next.append(text_, 0, begin).append(middle).append(text_, end);
+    return next;
+}
+
 void EditModel::set_text(std::string_view text) {
-    text_.assign(text);
+    replace_text(std::string(text));
     caret_ = anchor_ = 0;
 }
 
@@ -22,17 +39,19 @@ bool EditModel::insert(std::string_view typed) {
     const std::size_t begin = selection_begin();
     const std::size_t end = selection_end();
     if (text_.size() - (end - begin) + typed.size() > limit_) return false;
-    std::string next = text_;
-    next.replace(begin, end - begin, typed);
-    if (fits_ && !fits_(password_ ? std::string(next.size(), kPasswordChar) : next)) return false;
-    text_ = std::move(next);
+    std::string next = spliced(begin, end, typed);
+    if (fits_ && !fits_(password_ ? std::string(next.size(), kPasswordChar) : next)) {
+        wipe(next);
+        return false;
+    }
+    replace_text(std::move(next));
     caret_ = anchor_ = begin + typed.size();
     return true;
 }
 
 void EditModel::erase_selection() {
     const std::size_t begin = selection_begin();
-    text_.erase(begin, selection_end() - begin);
+    replace_text(spliced(begin, selection_end(), {}));
     caret_ = anchor_ = begin;
 }
 

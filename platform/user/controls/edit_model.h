@@ -21,6 +21,10 @@ public:
     using Fits = std::function<bool(std::string_view shown)>;
 
     explicit EditModel(bool password = false) : password_(password) {}
+    // The text is wiped from memory when it goes, so that no typed password lingers.
+    ~EditModel() { wipe(text_); }
+    EditModel(const EditModel&) = delete;
+    EditModel& operator=(const EditModel&) = delete;
 
     const std::string& text() const { return text_; }
     // What the box shows: the text, or one mask character per character of a password.
@@ -31,6 +35,8 @@ public:
     bool has_selection() const { return anchor_ != caret_; }
     std::size_t limit() const { return limit_; }
 
+    // A password box shows masks and measures them; chosen once, before any text.
+    void set_password(bool password) { password_ = password; }
     void set_limit(std::size_t limit) { limit_ = limit == 0 ? kMaxLimit : std::min(limit, kMaxLimit); }
     void set_fits(Fits fits) { fits_ = std::move(fits); }
 
@@ -59,6 +65,12 @@ public:
 
 private:
     void erase_selection();
+    // Every change builds the text anew and wipes the old one, so no copy stays behind in
+    // memory that a string would have freed or left past its end.
+    void replace_text(std::string next);
+    // The text with [begin, end) replaced by middle.
+    std::string spliced(std::size_t begin, std::size_t end, std::string_view middle) const;
+    static void wipe(std::string& text);
 
     std::string text_;
     std::size_t caret_ = 0;
