@@ -55,5 +55,7 @@ struct ResourceTable {
 
 // Made at build time from the program's resource script and module-definition file.
 extern const ResourceTable ProgramResources;
+// The platform's own dialogs (the message box), from platform/user/res/platform.rc.
+extern const ResourceTable PlatformResources;
 
 }  // namespace plat

@@ -59,11 +59,11 @@ std::string shell_quote(const fs::path& path)
     return "'" + path.string() + "'";
 }
 
-// Runs the built tool; its stderr goes to err_file.
-ToolRun run_tool(const fs::path& rc_file, const fs::path& def_file, const fs::path& out, const fs::path& err_file)
+// Runs the built tool with the given options besides --rc and -o; its stderr goes to err_file.
+ToolRun run_tool(const fs::path& rc_file, const std::string& options, const fs::path& out, const fs::path& err_file)
 {
-    const std::string command = shell_quote(OLVENAR_RC) + " --rc " + shell_quote(rc_file) + " --def " + shell_quote(def_file) +
-                                " -o " + shell_quote(out) + " 2>" + shell_quote(err_file);
+    const std::string command = shell_quote(OLVENAR_RC) + " --rc " + shell_quote(rc_file) + " " + options + " -o " +
+                                shell_quote(out) + " 2>" + shell_quote(err_file);
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, rc::read_file(err_file).value_or("")};
 }
@@ -267,7 +267,7 @@ TEST(RealResources, ModuleDefinition)
 TEST_F(RcFiles, ToolWritesPlainAsciiCppForTheRealResources)
 {
     const fs::path out = dir_ / "out.cpp";
-    const ToolRun run = run_tool(res_dir / "olvenar.rc", res_dir / "olvenar.def", out, dir_ / "err.txt");
+    const ToolRun run = run_tool(res_dir / "olvenar.rc", "--def " + shell_quote(res_dir / "olvenar.def"), out, dir_ / "err.txt");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const auto cpp = rc::read_file(out);
@@ -276,6 +276,22 @@ TEST_F(RcFiles, ToolWritesPlainAsciiCppForTheRealResources)
     EXPECT_NE(cpp->find("const plat::ResourceTable plat::ProgramResources"), std::string::npos);
     EXPECT_NE(cpp->find("{1005, \"\\304ndere Kennwort...\"sv}"), std::string::npos);
     EXPECT_TRUE(std::ranges::all_of(*cpp, [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); }));
+}
+
+TEST_F(RcFiles, ToolNamesThePlatformsOwnTablesAndTakesOnlyIdentifiers)
+{
+    const fs::path out = dir_ / "out.cpp";
+    const fs::path script = res_dir / "olvenar.rc";
+    ASSERT_EQ(run_tool(script, "--table PlatformResources", out, dir_ / "err.txt").status, 0);
+    const auto cpp = rc::read_file(out);
+    ASSERT_TRUE(cpp.has_value());
+    EXPECT_NE(cpp->find("const plat::ResourceTable plat::PlatformResources = {"), std::string::npos);
+    EXPECT_EQ(cpp->find("ProgramResources"), std::string::npos);
+
+    const std::string def = "--def " + shell_quote(res_dir / "olvenar.def");
+    for (const std::string& bad : {std::string("--table 'a;b'"), std::string("--table 9lives"), def + " --table T",
+                                   std::string("")})
+        EXPECT_EQ(run_tool(script, bad, out, dir_ / "err.txt").status, 2) << bad;
 }
 
 // ---- the script language ----
@@ -374,7 +390,7 @@ TEST_F(RcFiles, ToolReportsAFaultAsFileLineMessageWithStatus1)
 {
     const fs::path script = write("test.rc", "// fine\nSTRINGTABLE\nBEGIN\n  1, \"open\nEND\n");
     const fs::path out = dir_ / "out.cpp";
-    const ToolRun run = run_tool(script, res_dir / "olvenar.def", out, dir_ / "err.txt");
+    const ToolRun run = run_tool(script, "--def " + shell_quote(res_dir / "olvenar.def"), out, dir_ / "err.txt");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, script.string() + ":4: unterminated string\n");
     EXPECT_FALSE(fs::exists(out));

@@ -78,7 +78,7 @@ std::string cpp_literal(std::string_view bytes)
     return out + "\"";
 }
 
-std::string emit_cpp(const Script& script, const Module& module)
+std::string emit_cpp(const Script& script, const Module& module, std::string_view table)
 {
     std::string out =
         "// Made by olvenar-rc from the resource script and the module-definition file; do not edit.\n"
@@ -123,7 +123,7 @@ std::string emit_cpp(const Script& script, const Module& module)
     }
 
     out += "}  // namespace\n\n";
-    out += "constinit const plat::ResourceTable plat::ProgramResources = {\n";
+    out += "constinit const plat::ResourceTable plat::" + std::string(table) + " = {\n";
     out += "    " + span_of(script.strings.empty(), "strings") + ",\n";
     out += "    " + span_of(script.icons.empty(), "icons") + ",\n";
     out += "    " + span_of(script.dialogs.empty(), "dialogs") + ",\n";
