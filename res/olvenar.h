@@ -35,3 +35,8 @@
 #define IDC_OLDPASSWORD          104
 #define IDC_NEWPASSWORD          105
 #define IDC_REPEATPASSWORD       106
+
+// the password dialogs' controls
+#define IDC_PASSWORDLABEL    103
+#define IDC_PASSWORD         107
+#define IDC_PASSWORDICON     108
