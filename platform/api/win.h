@@ -91,6 +91,8 @@ struct TEXTMETRIC {
 };
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+// A dialog procedure: nonzero when it has dealt with the message.
+using DLGPROC = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
 using HOOKPROC = LRESULT (*)(int code, WPARAM, LPARAM);
 using FARPROC = void (*)();
 
@@ -187,6 +189,8 @@ constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+constexpr UINT WM_NCLBUTTONUP = 0x00A2;
 constexpr UINT WM_USER = 0x0400;
 
 // WM_COMMAND from a control: wParam is its id, lParam its window and the notification.
@@ -248,6 +252,14 @@ constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr UINT EM_GETSEL = WM_USER + 0;
 constexpr UINT EM_SETSEL = WM_USER + 1;  // lParam: MAKELONG(start, end); end 0xFFFF for all
 constexpr UINT EM_LIMITTEXT = WM_USER + 21;
+
+// ---- menus ---------------------------------------------------------------
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_SEPARATOR = 0x0800;
 
 constexpr WPARAM SC_SIZE = 0xF000;
 constexpr WPARAM SC_MOVE = 0xF010;
@@ -317,6 +329,7 @@ constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_GROUP = 0x00020000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+constexpr DWORD DS_SETFONT = 0x00000040;
 constexpr DWORD DS_MODALFRAME = 0x00000080;
 
 constexpr int GWL_STYLE = -16;
@@ -482,6 +495,7 @@ constexpr WORD SB_ENDSCROLL = 8;
 // ---- hooks ---------------------------------------------------------------
 constexpr int WH_MSGFILTER = -1;
 constexpr int MSGF_DIALOGBOX = 0;
+constexpr int MSGF_MENU = 2;
 
 // ---- the program's entry, called once by the platform's start-up ----------
 int SaverEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
@@ -502,6 +516,8 @@ int lstrcmp(LPCSTR a, LPCSTR b);
 int lstrcmpi(LPCSTR a, LPCSTR b);
 LPSTR lstrcpy(LPSTR dest, LPCSTR source);
 int lstrlen(LPCSTR text);
+// Upper-cases a text in place by the platform's ANSI character set; returns it.
+LPSTR AnsiUpper(LPSTR text);
 int wsprintf(LPSTR buffer, LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
 
 // ---- USER ----------------------------------------------------------------
@@ -538,6 +554,25 @@ void InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 void ValidateRect(HWND window, const RECT* rect);
 void UpdateWindow(HWND window);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+
+// Dialogs: the template by number from the instance's resources. The modal calls return
+// what EndDialog gave, or -1 when the dialog cannot be made.
+int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc);
+int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc, LPARAM param);
+BOOL EndDialog(HWND dialog, int result);
+LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL IsDialogMessage(HWND dialog, MSG* msg);
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND control);
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size);
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+
+// The system menu: FALSE gives the window its own copy to change, TRUE reverts to the
+// platform's and gives 0. EnableMenuItem answers the entry's previous state, or -1.
+HMENU GetSystemMenu(HWND window, BOOL revert);
+int EnableMenuItem(HMENU menu, UINT item, UINT flags);
 
 BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last);
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -16,5 +16,7 @@ const Brush& dc_brush(const DeviceContext& dc);
 // The font to draw with: the selected one, else the system font; null when no face exists.
 const Font* dc_font(const DeviceContext& dc);
 void create_stock_objects(GdiState& p);
+// The system font, for what the platform draws itself (captions, menus); null without faces.
+const Font* system_font();
 
 }  // namespace plat

@@ -70,6 +70,12 @@ const Brush& dc_brush(const DeviceContext& dc) {
 
 const Font* dc_font(const DeviceContext& dc) { return font_of_object(dc.font); }
 
+const Font* system_font() {
+    const GdiObject* o = gdi().objects.get(gdi().stock[SYSTEM_FONT]);
+    const FontObject* f = o ? std::get_if<FontObject>(&o->value) : nullptr;
+    return f ? f->font.get() : nullptr;
+}
+
 }  // namespace plat
 
 HGDIOBJ GetStockObject(int index) {

@@ -10,7 +10,7 @@
 
 namespace plat {
 
-enum class HandleKind : std::uint32_t { Window = 1, DC = 2, GdiObject = 3, Instance = 4, Icon = 5 };
+enum class HandleKind : std::uint32_t { Window = 1, DC = 2, GdiObject = 3, Instance = 4, Icon = 5, Menu = 6 };
 
 template <class T>
 class HandleTable {

@@ -1,6 +1,7 @@
 // How the profile reads numbers and compares names.
 #include <algorithm>
 
+#include "kernel/ansi_case.h"
 #include "kernel/profile_store.h"
 
 namespace plat {
@@ -20,18 +21,7 @@ std::int16_t parse_profile_int(std::string_view text) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
 
-unsigned char fold_case_1252(unsigned char c) {
-    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
-    // à..þ map onto À..Þ; ÷ (F7) has no capital and stays apart from × (D7).
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
-    switch (c) {
-    case 0x9A: return 0x8A;  // š Š
-    case 0x9C: return 0x8C;  // œ Œ
-    case 0x9E: return 0x8E;  // ž Ž
-    case 0xFF: return 0x9F;  // ÿ Ÿ
-    default: return c;
-    }
-}
+unsigned char fold_case_1252(unsigned char c) { return ansi_upper(c); }
 
 int compare_ignore_case_1252(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());

@@ -3,11 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/ansi_case.h"
 #include "kernel/profile_store.h"
 #include "win.h"
 
 int lstrcmpi(LPCSTR a, LPCSTR b) {
     return plat::compare_ignore_case_1252(a ? a : "", b ? b : "");
+}
+
+LPSTR AnsiUpper(LPSTR text) {
+    if (!text) return text;
+    for (char* c = text; *c; ++c) *c = static_cast<char>(plat::ansi_upper(static_cast<unsigned char>(*c)));
+    return text;
 }
 
 int lstrcmp(LPCSTR a, LPCSTR b) { return std::strcmp(a ? a : "", b ? b : ""); }

@@ -1,5 +1,6 @@
 // Activation and keyboard focus. A window may refuse to lose activation by answering 0 to
 // WM_NCACTIVATE with wParam 0.
+#include "user/dialog/dialog_manager.h"
 #include "user/window_manager.h"
 
 namespace plat {
@@ -66,5 +67,8 @@ HWND SetFocus(HWND handle) {
     p.wm.focus = handle;
     if (plat::find_window(old)) SendMessage(old, WM_KILLFOCUS, handle, 0);
     if (handle && plat::find_window(handle) && p.wm.focus == handle) SendMessage(handle, WM_SETFOCUS, old, 0);
+    // A dialog keeps track of its focus, and of which button shows as the default.
+    if (const HWND dialog = plat::dialog::dialog_of(handle); dialog && p.wm.focus == handle)
+        plat::dialog::focus_moved(dialog, handle);
     return old;
 }

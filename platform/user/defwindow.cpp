@@ -19,7 +19,19 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     case WM_NCACTIVATE:
+        w->frame_active = wParam != 0;
+        plat::paint_frame_of(window);
         return TRUE;
+    case WM_NCPAINT:
+        plat::paint_frame_of(window);
+        return 0;
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTSYSMENU) plat::track_system_menu(window, false);
+        return 0;
+    case WM_SYSCHAR:
+        // Alt+Space opens the system menu of the window it is typed in.
+        if (wParam == ' ') SendMessage(plat::top_level_of(window), WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        return 0;
     case WM_SETCURSOR:
         if (LOWORD(static_cast<DWORD>(lParam)) == HTCLIENT && w->cursor) SetCursor(w->cursor);
         return FALSE;
@@ -35,9 +47,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(window, WM_CLOSE, 0, 0);
+        else if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == ' ') plat::track_system_menu(window, true);
         return 0;
     case WM_SETTEXT:
         w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+        if ((w->style & WS_CAPTION) == WS_CAPTION) w->frame_pending = true;
         return TRUE;
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(w->text.size());

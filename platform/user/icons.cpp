@@ -1,7 +1,7 @@
 // Icons: a module's own from its resources, or the platform's system icons. A handle holds
 // the module's index (0 for the system) and the icon's number, so it needs no table.
-#include "gdi/picture.h"
 #include "kernel/kernel_state.h"
+#include "user/dc_canvas.h"
 #include "user/look/system_icons.h"
 
 namespace {
@@ -14,23 +14,22 @@ HICON icon_handle(std::size_t module, unsigned id) {
     return kIconKind | static_cast<std::uint32_t>(module << 16) | id;
 }
 
-plat::Picture module_icon(const plat::ResourceTable& table, unsigned id) {
+using plat::look::IconPicture;
+
+std::optional<IconPicture> module_icon(const plat::ResourceTable& table, unsigned id) {
     for (const plat::IconResource& icon : table.icons)
-        if (icon.id == id) return {icon.width, icon.height, icon.pixels};
-    return {};
+        if (icon.id == id) return IconPicture{icon.width, icon.height, icon.pixels};
+    return std::nullopt;
 }
 
-plat::Picture picture_of(HICON icon) {
-    if ((icon & 0xF0000000) != kIconKind) return {};
+std::optional<IconPicture> picture_of(HICON icon) {
+    if ((icon & 0xF0000000) != kIconKind) return std::nullopt;
     const std::size_t module = (icon >> 16) & 0xFFF;
     const unsigned id = icon & 0xFFFF;
-    if (module == 0) {
-        const auto icon = plat::look::system_icon(id);
-        return icon ? plat::Picture{icon->width, icon->height, icon->pixels} : plat::Picture{};
-    }
+    if (module == 0) return plat::look::system_icon(id);
     const plat::ResourceTable* table =
         plat::kernel().modules.find((static_cast<std::uint32_t>(plat::HandleKind::Instance) << 28) | module);
-    return table ? module_icon(*table, id) : plat::Picture{};
+    return table ? module_icon(*table, id) : std::nullopt;
 }
 
 }  // namespace
@@ -41,12 +40,14 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     if (!instance) return plat::look::system_icon(id) ? icon_handle(0, id) : 0;
     const plat::KernelState& k = plat::kernel();
     const std::size_t module = k.modules.index_of(instance);
-    if (!module || !module_icon(*k.modules.find(instance), id).width) return 0;
+    if (!module || !module_icon(*k.modules.find(instance), id)) return 0;
     return icon_handle(module, id);
 }
 
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
-    const plat::Picture picture = picture_of(icon);
-    if (!picture.width) return FALSE;
-    return plat::draw_picture(dc, x, y, picture) ? TRUE : FALSE;
+    const auto picture = picture_of(icon);
+    const auto canvas = plat::canvas_of(dc);
+    if (!picture || !canvas) return FALSE;
+    canvas->picture(x, y, picture->width, picture->height, picture->pixels);
+    return TRUE;
 }

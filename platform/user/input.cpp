@@ -38,6 +38,23 @@ HWND key_target(Platform& p) {
     return 0;
 }
 
+bool frame_message(Platform& p, const InputEvent& e, HWND target, int hit, MSG& msg, std::uint64_t now) {
+    UINT message = WM_NCMOUSEMOVE;
+    if (e.kind != InputKind::PointerMove) {
+        if (e.button != Button::Left) return false;
+        message = e.kind == InputKind::ButtonDown ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP;
+    }
+    if (message == WM_NCLBUTTONDOWN) {
+        const HWND top = top_level_of(target);
+        if (top != p.wm.active) activate(top);
+        if (!find_window(target)) return false;
+    }
+    const POINT at{static_cast<std::int16_t>(p.queue.pointer_x), static_cast<std::int16_t>(p.queue.pointer_y)};
+    msg = {target, message, static_cast<WPARAM>(hit),
+           static_cast<LPARAM>(MAKELONG(static_cast<WORD>(at.x), static_cast<WORD>(at.y))), static_cast<DWORD>(now), at};
+    return true;
+}
+
 bool mouse_message(Platform& p, const InputEvent& e, MSG& msg, std::uint64_t now) {
     const HWND target = find_window(p.wm.capture) ? p.wm.capture : window_at(p.queue.pointer_x, p.queue.pointer_y);
     Window* w = find_window(target);
@@ -57,6 +74,10 @@ bool mouse_message(Platform& p, const InputEvent& e, MSG& msg, std::uint64_t now
             }
         return false;
     }
+
+    // Over a frame, caption or system-menu box the window hears of it as non-client input.
+    const int hit = hit_test(target, p.queue.pointer_x, p.queue.pointer_y);
+    if (hit != HTCLIENT && target != p.wm.capture) return frame_message(p, e, target, hit, msg, now);
 
     SendMessage(target, WM_SETCURSOR, target, static_cast<LPARAM>(MAKELONG(HTCLIENT, static_cast<WORD>(message))));
     // The cursor's owner may have made or destroyed windows meanwhile.

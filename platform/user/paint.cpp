@@ -4,11 +4,11 @@
 
 namespace plat {
 
-Region visible_client_region(HWND handle) {
+Region visible_region(HWND handle, const Rect& part) {
     Platform& p = state();
     const Window* w = find_window(handle);
     if (!w) return {};
-    Region r(intersect(w->client, p.gdi.screen.bounds()));
+    Region r(intersect(part, p.gdi.screen.bounds()));
     HWND h = handle;
     while (const Window* cur = find_window(h)) {
         if (!cur->visible()) return {};
@@ -28,6 +28,13 @@ Region visible_client_region(HWND handle) {
         if (!is_child) break;
         h = cur->parent;
     }
+    return r;
+}
+
+Region visible_client_region(HWND handle) {
+    const Window* w = find_window(handle);
+    if (!w) return {};
+    Region r = visible_region(handle, w->client);
     if (w->style & WS_CLIPCHILDREN)
         for (HWND c : w->children)
             if (const Window* child = find_window(c); child && child->visible()) r.subtract(child->rect);
@@ -56,6 +63,10 @@ HWND window_at(int x, int y) {
 void invalidate(HWND handle, const Rect& area, bool erase) {
     Window* w = find_window(handle);
     if (!w) return;
+    if (has_frame(w->style)) {
+        const Rect on_window = intersect(area, w->rect);
+        if (!on_window.empty() && intersect(on_window, w->client) != on_window) w->frame_pending = true;
+    }
     const Rect a = intersect(area, w->client);
     if (!a.empty()) {
         w->update.unite(a);
@@ -81,7 +92,13 @@ void end_paint(HWND, HDC dc) { delete_dc(dc); }
 
 void send_paint(HWND handle) {
     Window* w = find_window(handle);
-    if (!w || w->update.empty()) return;
+    if (!w) return;
+    if (w->frame_pending) {
+        w->frame_pending = false;
+        SendMessage(handle, WM_NCPAINT, 0, 0);
+        if (!(w = find_window(handle))) return;
+    }
+    if (w->update.empty()) return;
     const Region pending = w->update;
     SendMessage(handle, WM_PAINT, 0, 0);
     // A procedure that paints without BeginPaint still validates what it was asked to

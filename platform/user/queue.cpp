@@ -12,7 +12,7 @@ HWND window_needing_paint(const std::vector<HWND>& list) {
     for (HWND h : list) {
         const Window* w = find_window(h);
         if (!w || !w->visible()) continue;
-        if (!w->update.empty()) return h;
+        if (!w->update.empty() || w->frame_pending) return h;
         if (HWND c = window_needing_paint(w->children)) return c;
     }
     return 0;

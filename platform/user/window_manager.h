@@ -2,6 +2,7 @@
 #pragma once
 
 #include "geometry/geometry.h"
+#include "user/look/frame.h"
 #include "state.h"
 
 namespace plat {
@@ -13,6 +14,15 @@ Region visible_client_region(HWND handle);
 // The top-level window that the pointer is over, or the deepest visible child there.
 HWND window_at(int x, int y);
 HWND top_level_of(HWND handle);
+
+// What of part of a window (screen pixels) shows: inside its ancestors, less the windows above.
+Region visible_region(HWND handle, const Rect& part);
+// Paints a window's frame, caption and system-menu box; where a screen point is on a window.
+void paint_frame_of(HWND handle);
+int hit_test(HWND handle, int x, int y);
+// Opens a window's system menu under its box and runs it until an entry is chosen (sent as
+// WM_SYSCOMMAND) or it is closed. From the keyboard the first entry is marked at once.
+void track_system_menu(HWND handle, bool from_keyboard);
 
 // Marks part of a window (screen pixels) and of its children for repainting.
 void invalidate(HWND handle, const Rect& area, bool erase);
@@ -45,7 +55,13 @@ void end_paint(HWND handle, HDC dc);
 // Sends WM_PAINT for what a window waits to have painted, and validates it afterwards.
 void send_paint(HWND handle);
 
-// The client area for a window of this style and place.
+// The frame a window's style asks for; whether it has one at all.
+look::FrameStyle frame_style_of(DWORD style);
+bool has_frame(DWORD style);
+// The client area for a window of this style and place, and the other way round.
 Rect client_rect_for(DWORD style, const Rect& window);
+Rect window_for_client_area(DWORD style, const Rect& client);
+// Gives the filters a message of a modal loop; nonzero when one of them took it.
+LRESULT call_msg_filter(MSG* msg, int code);
 
 }  // namespace plat

@@ -44,6 +44,9 @@ struct Window {
     std::vector<HWND> children;  // front to back
     Region update;               // what waits for WM_PAINT, screen pixels
     bool erase_pending = false;
+    bool frame_pending = false;  // the non-client area waits for WM_NCPAINT
+    bool frame_active = false;   // the caption is drawn as the active window's
+    HMENU system_menu = 0;       // the window's own copy, once GetSystemMenu has made one
     bool destroying = false;
     LONG user_data = 0;
     std::unique_ptr<ControlData> control;  // a built-in control's own state

@@ -17,16 +17,24 @@ HWND top_level_of(HWND handle) {
     return 0;
 }
 
+look::FrameStyle frame_style_of(DWORD style) {
+    const bool caption = (style & WS_CAPTION) == WS_CAPTION;
+    return {.border = (style & WS_BORDER) != 0 && !(style & DS_MODALFRAME),
+            .modal_frame = (style & DS_MODALFRAME) != 0,
+            .caption = caption,
+            .system_menu = caption && (style & WS_SYSMENU)};
+}
+
+bool has_frame(DWORD style) { return (style & (WS_BORDER | DS_MODALFRAME)) != 0; }
+
 Rect client_rect_for(DWORD style, const Rect& r) {
-    Rect c = r;
-    int frame = 0;
-    if (style & DS_MODALFRAME) frame = 3;
-    else if (style & WS_BORDER) frame = 1;
-    c = {c.left + frame, c.top + frame, c.right - frame, c.bottom - frame};
-    if ((style & WS_CAPTION) == WS_CAPTION) c.top += 18;
-    if (c.right < c.left) c.right = c.left;
-    if (c.bottom < c.top) c.bottom = c.top;
-    return c;
+    if (!has_frame(style)) return r;
+    return look::frame_layout({0, 0, r.width(), r.height()}, frame_style_of(style)).client.offset(r.left, r.top);
+}
+
+Rect window_for_client_area(DWORD style, const Rect& client) {
+    if (!has_frame(style)) return client;
+    return look::window_for_client(client, frame_style_of(style));
 }
 
 namespace {
@@ -249,6 +257,7 @@ BOOL DestroyWindow(HWND handle) {
                                   [handle](const plat::Timer& t) { return t.window == handle; }),
                    p.queue.timers.end());
     if (plat::Window* gone = find_window(handle)) {
+        if (gone->system_menu) p.wm.menus.erase(gone->system_menu);
         plat::unlink(p, handle, *gone);
         p.wm.windows.erase(handle);
     }

@@ -1,9 +1,12 @@
 // The window manager's part of the platform state: classes, windows, activation and focus.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "kernel/handle_table.h"
+#include "user/dialog/dialog_data.h"
+#include "user/menu_types.h"
 #include "user/window_types.h"
 
 namespace plat {
@@ -16,6 +19,8 @@ struct WindowManagerState {
     HWND focus = 0;
     HWND capture = 0;
     bool app_active = true;
+    std::map<HWND, dialog::DialogData> dialogs;
+    HandleTable<Menu> menus{HandleKind::Menu};
 };
 
 }  // namespace plat

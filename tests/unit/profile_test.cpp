@@ -261,7 +261,9 @@ TEST(ProfileFile, ReadsLinesAsTheProfileDoes) {
         {"[s]\nk=1\nk=2\n[S]\nk=3\nj=4\n", "s", "j", std::nullopt},
         {"[s]\rk=v\r\rj=w", "s", "j", "w"},
         {"[s]\rk=v\r\rj=w", "s", "k", "v"},
-        {"[\xE0\xFF\x9A]\n\xE6\x9C\x9E=1\n", "\xC0\x9F\x8A", "\xC6\x8C\x8E", "1"},
+        {"[\xE0\xFF]\n\xE6=1\n", "\xC0\xFF", "\xC6", "1"},
+        // The letters of 8A-9F have no case here, as in the platform's own comparisons.
+        {"[\x9A]\nk=1\n", "\x8A", "k", std::nullopt},
         {"[\xF7]\nk=1\n", "\xD7", "k", std::nullopt},
     };
     for (const Read& c : cases) {
@@ -385,7 +387,7 @@ TEST(ProfileValue, CaseFoldsTheWindows1252Way) {
     const std::pair<unsigned char, unsigned char> cases[] = {
         {'a', 'A'},   {'z', 'Z'},   {'A', 'A'},   {'@', '@'},   {'[', '['},   {'{', '{'},
         {0xE0, 0xC0}, {0xE9, 0xC9}, {0xFE, 0xDE}, {0xF7, 0xF7}, {0xD7, 0xD7}, {0xDF, 0xDF},
-        {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9E, 0x8E}, {0xFF, 0x9F}, {0xB5, 0xB5}, {0x00, 0x00},
+        {0x9A, 0x9A}, {0x9C, 0x9C}, {0x9E, 0x9E}, {0xFF, 0xFF}, {0xB5, 0xB5}, {0x00, 0x00},
     };
     for (const auto& [c, folded] : cases) EXPECT_EQ(plat::fold_case_1252(c), folded) << int(c);
 

@@ -183,12 +183,50 @@ TEST(RealResources, ChangePasswordDialogIsHiddenUntilItsModeIsSet)
     expect_controls(*dialog, expected);
 }
 
+TEST(RealResources, PasswordDialogsAreAsTabled)
+{
+    // WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, not visible
+    constexpr std::uint32_t kStyle = 0x80C800C0u;
+    const std::string prompt = "Der Bildschirmschoner, den Sie verwenden, verf\xFCgt \xFC" "ber einen Kennwortschutz.\n\n"
+                               "Geben Sie bitte das Kennwort ein.";
+    const std::string wrong = "Falsches Kennwort!\n\nPr\xFC" "fen Sie bitte das Kennwort und versuchen Sie es erneut.";
+    struct Case {
+        unsigned id;
+        int cx, cy;
+        std::vector<rc::Control> controls;
+    };
+    const Case cases[] = {
+        {2001, 182, 84,
+         {{108, "STATIC", "", 4, 4, 32, 32, 0x50000003, 0},         // SS_ICON
+          {-1, "STATIC", prompt, 38, 4, 140, 40, 0x50020000, 0},     // SS_LEFT | WS_GROUP
+          {103, "STATIC", "&Kennwort:", 14, 50, 50, 8, 0x50020000, 0},
+          {107, "EDIT", "", 68, 48, 80, 12, 0x50810020, 0},          // WS_BORDER | WS_TABSTOP | ES_PASSWORD
+          {1, "BUTTON", "&OK", 48, 66, 40, 14, 0x50010001, 0},       // BS_DEFPUSHBUTTON | WS_TABSTOP
+          {2, "BUTTON", "&Abbruch", 94, 66, 40, 14, 0x50010000, 0}}},
+        {2002, 174, 70,
+         {{108, "STATIC", "", 4, 4, 32, 32, 0x50000003, 0},
+          {-1, "STATIC", wrong, 38, 4, 140, 40, 0x50020000, 0},
+          {1, "BUTTON", "&OK", 67, 52, 40, 14, 0x50010001, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("dialog " + std::to_string(c.id));
+        const rc::Dialog* dialog = find_dialog(real_script(), c.id);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->caption, "OLVENAR-Bildschirmschoner");
+        EXPECT_EQ(dialog->font_face, "Arial");
+        EXPECT_EQ(dialog->font_points, 8);
+        EXPECT_EQ((std::vector{dialog->x, dialog->y, dialog->cx, dialog->cy}), (std::vector{8, 16, c.cx, c.cy}));
+        EXPECT_EQ(dialog->style, kStyle) << std::hex << dialog->style;
+        expect_controls(*dialog, c.controls);
+    }
+}
+
 TEST(RealResources, InfoDialogFramesItsParagraphs)
 {
     const auto& script = real_script();
     std::vector<unsigned> ids;
     std::ranges::transform(script.dialogs, std::back_inserter(ids), &rc::Dialog::id);
-    EXPECT_EQ(ids, (std::vector<unsigned>{150, 2000, 2003}));
+    EXPECT_EQ(ids, (std::vector<unsigned>{150, 2000, 2001, 2002, 2003}));
 
     const rc::Dialog* dialog = find_dialog(script, 150);
     ASSERT_NE(dialog, nullptr);

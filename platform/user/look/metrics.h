@@ -51,4 +51,12 @@ inline constexpr int kScrollThumbMin = 8;
 // An icon's side.
 inline constexpr int kIcon = 32;
 
+// Menus: the text of an entry starts this far in from the menu's border and its key's name
+// ends as far from the other side; an entry is the font's height and this much above and
+// below it; a separator line has this much room above and below.
+inline constexpr int kMenuTextIndent = 12;
+inline constexpr int kMenuKeyGap = 16;
+inline constexpr int kMenuItemPad = 2;
+inline constexpr int kMenuSeparatorPad = 4;
+
 }  // namespace plat::look::metrics

@@ -1,0 +1,163 @@
+// Making a dialog from its template, and the modal loop that runs it.
+#include <cstring>
+
+#include "gdi/dc_access.h"
+#include "kernel/kernel_state.h"
+#include "user/dialog/dialog_manager.h"
+#include "user/window_manager.h"
+
+namespace plat::dialog {
+namespace {
+
+// The dialog font's size: points at the display's 96 pixels to the inch.
+constexpr int kPixelsPerInch = 96;
+
+const DialogResource* find_template(HINSTANCE instance, LPCSTR name) {
+    if (reinterpret_cast<std::uintptr_t>(name) >= 0x10000) return nullptr;
+    const auto id = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(name));
+    const ResourceTable* table = kernel().modules.find(instance);
+    if (!table) return nullptr;
+    for (const DialogResource& d : table->dialogs)
+        if (d.id == id) return &d;
+    return nullptr;
+}
+
+void ensure_dialog_class() {
+    std::vector<WindowClass>& classes = state().wm.classes;
+    for (const WindowClass& c : classes)
+        if (c.name == kDialogClass) return;
+    classes.push_back({kDialogClass, CS_SAVEBITS, dialog_window_proc, 0, 0, kArrowCursor, 0});
+}
+
+HFONT template_font(const DialogResource& t) {
+    if (!t.font_points || !(t.style & DS_SETFONT)) return 0;
+    LOGFONT lf{};
+    lf.lfHeight = static_cast<std::int16_t>(-(t.font_points * kPixelsPerInch + 36) / 72);
+    // The era's dialogs show their template font in bold.
+    lf.lfWeight = FW_BOLD;
+    const std::size_t n = std::min<std::size_t>(t.font_face.size(), LF_FACESIZE - 1);
+    std::memcpy(lf.lfFaceName, t.font_face.data(), n);
+    return CreateFontIndirect(&lf);
+}
+
+BaseUnits base_units(HFONT font) {
+    const HDC dc = GetDC(0);
+    if (font) SelectObject(dc, font);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    ReleaseDC(0, dc);
+    return {std::max<int>(tm.tmAveCharWidth, 1), std::max<int>(tm.tmHeight, 1)};
+}
+
+// The dialog's window: its template's client area placed in the owner's client area.
+HWND make_window(const DialogResource& t, HWND owner, HINSTANCE instance, const BaseUnits& units) {
+    Rect client = to_pixels(units, t.x, t.y, t.cx, t.cy);
+    if (const Window* o = find_window(owner)) client = client.offset(o->client.left, o->client.top);
+    const Rect outer = window_for_client_area(t.style, client);
+    const std::string caption(t.caption);
+    return CreateWindowEx(0, kDialogClass, caption.c_str(), t.style & ~WS_VISIBLE, outer.left, outer.top,
+                          outer.width(), outer.height(), owner, 0, instance, nullptr);
+}
+
+bool make_controls(HWND dialog, const DialogResource& t, HINSTANCE instance) {
+    for (const DialogControlResource& c : t.controls) {
+        DialogData* d = find_dialog(dialog);
+        if (!d) return false;
+        const Rect r = to_pixels(d->units, c.x, c.y, c.cx, c.cy);
+        const std::string class_name(c.class_name), text(c.text);
+        const HWND control = CreateWindowEx(c.ex_style, class_name.c_str(), text.c_str(), c.style | WS_CHILD, r.left,
+                                            r.top, r.width(), r.height(), dialog, static_cast<HMENU>(c.id & 0xFFFF),
+                                            instance, nullptr);
+        if (!control || !(d = find_dialog(dialog))) return false;
+        d->items.push_back(control);
+        const bool push = c.class_name == "BUTTON" && (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+        if (push && !d->looks_default) d->looks_default = control;
+    }
+    return true;
+}
+
+}  // namespace
+
+HWND make_dialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
+    const DialogResource* t = find_template(instance, name);
+    if (!t) return 0;
+    ensure_dialog_class();
+    const HFONT font = template_font(*t);
+    const BaseUnits units = base_units(font);
+    const HWND dialog = make_window(*t, owner, instance, units);
+    if (!dialog) {
+        if (font) DeleteObject(font);
+        return 0;
+    }
+    state().wm.dialogs[dialog] = DialogData{.proc = proc, .font = font, .units = units};
+    if (!make_controls(dialog, *t, instance)) {
+        DestroyWindow(dialog);
+        return 0;
+    }
+    if (font) {
+        const std::vector<HWND> items = find_dialog(dialog)->items;
+        SendMessage(dialog, WM_SETFONT, font, FALSE);
+        for (HWND c : items) SendMessage(c, WM_SETFONT, font, FALSE);
+    }
+    DialogData* d = find_dialog(dialog);
+    if (!d) return 0;
+    const std::vector<ControlFacts> facts = control_facts(*d, nullptr);
+    const auto first = next_tab_stop(facts, std::nullopt, false);
+    const HWND first_stop = first ? d->items[*first] : 0;
+    if (SendMessage(dialog, WM_INITDIALOG, first_stop, param) && IsWindow(first_stop)) focus_control(dialog, first_stop);
+    if (IsWindow(dialog) && (t->style & WS_VISIBLE)) ShowWindow(dialog, SW_SHOWNORMAL);
+    return IsWindow(dialog) ? dialog : 0;
+}
+
+namespace {
+
+// The modal loop: the message filters first, then the keyboard interface, then the window.
+int run_modal(HWND dialog) {
+    if (!IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
+    for (;;) {
+        const DialogData* d = find_dialog(dialog);
+        if (!d) return -1;
+        if (d->ended) return d->result;
+        MSG msg;
+        if (!GetMessage(&msg, 0, 0, 0)) {
+            // The program is asked to end: the loops outside this one hear it too.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return 0;
+        }
+        if (call_msg_filter(&msg, MSGF_DIALOGBOX)) continue;
+        if (IsDialogMessage(dialog, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+}  // namespace
+}  // namespace plat::dialog
+
+using plat::dialog::find_dialog;
+
+int DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, FARPROC dialogProc, LPARAM param) {
+    if (plat::kernel().fails(plat::Failable::DialogBox) || !dialogProc) return -1;
+    if (owner && !IsWindow(owner)) return -1;
+    const HWND top = owner ? plat::top_level_of(owner) : 0;
+    const HWND dialog = plat::dialog::make_dialog(instance, name, top, reinterpret_cast<DLGPROC>(dialogProc), param);
+    if (!dialog) return -1;
+    const bool disabled_owner = top && IsWindowEnabled(top);
+    if (disabled_owner) EnableWindow(top, FALSE);
+    const int result = plat::dialog::run_modal(dialog);
+    if (disabled_owner) EnableWindow(top, TRUE);
+    DestroyWindow(dialog);
+    return result;
+}
+
+int DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, FARPROC dialogProc) {
+    return DialogBoxParam(instance, name, owner, dialogProc, 0);
+}
+
+BOOL EndDialog(HWND dialog, int result) {
+    plat::dialog::DialogData* d = find_dialog(dialog);
+    if (!d) return FALSE;
+    d->result = result;
+    d->ended = true;
+    return TRUE;
+}
