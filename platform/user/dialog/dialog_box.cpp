@@ -70,8 +70,9 @@ bool make_controls(HWND dialog, const DialogResource& t, HINSTANCE instance) {
                                             instance, nullptr);
         if (!control || !(d = find_dialog(dialog))) return false;
         d->items.push_back(control);
-        const bool push = c.class_name == "BUTTON" && (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-        if (push && !d->looks_default) d->looks_default = control;
+        if (!d->looks_default && (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
+            if ((d = find_dialog(dialog))) d->looks_default = control;
+        }
     }
     return true;
 }
