@@ -29,6 +29,11 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     const plat::Pen& pen = plat::dc_pen(*d);
     const plat::Brush& brush = plat::dc_brush(*d);
     const plat::Rect box = screen_box(*d, left, top, right, bottom);
+    // A border in the brush's own colour makes one box of that colour: one pass instead of five.
+    if (pen.style != PS_NULL && brush.style == BS_SOLID && pen.color == brush.color) {
+        plat::raster::fill(s, d->clip, box, plat::to_pixel(brush.color));
+        return TRUE;
+    }
     int inset = 0;
     if (pen.style != PS_NULL) {
         inset = std::min({pen.width, (box.width() + 1) / 2, (box.height() + 1) / 2});

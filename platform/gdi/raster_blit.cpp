@@ -32,6 +32,15 @@ void combine_black(Rop rop, std::uint32_t* d, int n) {
     if (rop != Rop::Xor && n > 0) detail::fill_pixels(d, static_cast<std::size_t>(n), 0);
 }
 
+// The next row of a block lies a surface row away, beyond where the hardware looks ahead, and
+// the combining loops wait on every line they load (memmove keeps its own loads in flight).
+// Asking for the next row's first lines while this row is combined halves a 128-pixel XOR.
+void prefetch_span(const std::uint32_t* p, long long n) {
+    constexpr long long kLine = 64 / sizeof *p;
+    constexpr long long kMost = 32 * kLine;
+    for (long long i = 0; i < std::min(n, kMost); i += kLine) __builtin_prefetch(p + i);
+}
+
 }  // namespace
 
 // Rows are visited so that each source row is read before it is written: bottom-up when the
@@ -47,6 +56,16 @@ void blit(Surface& s, const Region& clip, int dx, int dy, int w, int h, int sx, 
     const int height = s.height();
     const long long ox = static_cast<long long>(sx) - dx;
     const long long oy = static_cast<long long>(sy) - dy;
+
+    // Whole rows moved straight up or down lie end to end, source and destination alike: one
+    // memmove moves them all as they stood, as fast as the memory allows.
+    if (rop == Rop::Copy && ox == 0 && area.left == 0 && area.right == width && clip.rects().size() == 1 &&
+        area.top + oy >= 0 && area.bottom + oy <= height) {
+        std::memmove(s.row(area.top), s.row(static_cast<int>(area.top + oy)),
+                     static_cast<std::size_t>(area.height()) * static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+        s.mark_dirty(area);
+        return;
+    }
     // Destination columns whose source column is on the surface.
     const long long lo = std::max<long long>(area.left, -ox);
     const long long hi = std::min<long long>(area.right, width - ox);
@@ -79,10 +98,19 @@ void blit(Surface& s, const Region& clip, int dx, int dy, int w, int h, int sx, 
             combine_black(rop, drow + b, x1 - b);
         });
     };
-    if (oy < 0)
-        for (int y = area.bottom - 1; y >= area.top; --y) blit_row(y);
-    else
-        for (int y = area.top; y < area.bottom; ++y) blit_row(y);
+    const int step = oy < 0 ? -1 : 1;
+    const int first = oy < 0 ? area.bottom - 1 : area.top;
+    const int end = oy < 0 ? area.top - 1 : area.bottom;
+    const bool prefetch = rop != Rop::Copy;
+    for (int y = first; y != end; y += step) {
+        if (prefetch && y + step != end) {
+            const int next = y + step;
+            prefetch_span(s.row(next) + area.left, area.width());
+            if (lo < hi && next + oy >= 0 && next + oy < height)
+                prefetch_span(s.row(static_cast<int>(next + oy)) + (lo + ox), hi - lo);
+        }
+        blit_row(y);
+    }
     s.mark_dirty(area);
 }
 

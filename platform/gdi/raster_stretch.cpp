@@ -15,15 +15,26 @@ long long nearest(long long i, long long start, long long m, long long n) {
     return start + (2 * i + 1) * m / (2 * n);
 }
 
+// Copies a run of len pixels between rows that do not overlap: 16 at a time, then 4 at a time,
+// the last 4 overlapping what went before.
+void copy_run(std::uint32_t* to, const std::uint32_t* from, int len) {
+    if (len < 4) {
+        for (int k = 0; k < len; ++k) to[k] = from[k];
+        return;
+    }
+    int k = 0;
+    for (; k + 16 <= len; k += 16) std::memcpy(to + k, from + k, 16 * sizeof *to);
+    for (; k + 4 <= len; k += 4) std::memcpy(to + k, from + k, 4 * sizeof *to);
+    if (k < len) std::memcpy(to + len - 4, from + len - 4, 4 * sizeof *to);
+}
+
 // Copies n pixels of a row by their source columns. runs[i] counts the consecutive source
-// columns that start at column i; a mild shrink or growth has long runs, which copy as plain
-// moves that the compiler vectorises rather than one indexed load per pixel.
+// columns that start at column i; a mild shrink or growth has long runs, which copy as block
+// moves rather than one indexed load per pixel.
 void gather(std::uint32_t* d, const std::uint32_t* src, const int* cols, const int* runs, int n) {
     for (int i = 0; i < n;) {
         const int len = std::min(runs[i], n - i);
-        const std::uint32_t* from = src + cols[i];
-        std::uint32_t* to = d + i;
-        for (int k = 0; k < len; ++k) to[k] = from[k];
+        copy_run(d + i, src + cols[i], len);
         i += len;
     }
 }

@@ -218,11 +218,13 @@ TEST_F(RasterRandom, BlitMatchesReferenceForEveryRopAndOverlap) {
     for (int n = 0; n < 4000; ++n) {
         const Region clip = region();
         const Rop rop = static_cast<Rop>(n % 4);
-        const int w = size(kW), h = size(kH);
-        const int dx = coord(kW), dy = coord(kH);
+        // A quarter of the cases, copies and ANDs, move whole rows straight up or down, as a push does.
+        const bool rows = n % 8 < 2;
+        const int dx = rows ? pick(-3, 0) : coord(kW), dy = coord(kH);
+        const int w = rows ? kW - dx + pick(-1, 3) : size(kW), h = size(kH);
         // Half the cases move the block a little in some direction, so that it overlaps itself.
         const bool near = pick(0, 1) == 0;
-        const int sx = near ? dx + pick(-3, 3) : coord(kW);
+        const int sx = rows ? dx : near ? dx + pick(-3, 3) : coord(kW);
         const int sy = near ? dy + pick(-3, 3) : coord(kH);
         const std::uint32_t pattern = colour();
         agree(describe(clip, {static_cast<int>(rop), dx, dy, w, h, sx, sy}),
