@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsdl2-dev libx11-dev libxfixes-dev libxss-dev libxtst-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-liberation
-  googletest libgtest-dev libbenchmark-dev libpixman-1-dev
+  googletest libgtest-dev libbenchmark-dev libpixman-1-dev jq bsdextrautils
   xvfb xdotool
   dpkg-dev file lintian
   xss-lock xautolock x11-xserver-utils x11-apps
