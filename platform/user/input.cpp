@@ -105,7 +105,11 @@ bool mouse_message(Platform& p, const InputEvent& e, MSG& msg, std::uint64_t now
 }
 
 bool key_message(Platform& p, const InputEvent& e, MSG& msg, std::uint64_t now) {
-    const HWND target = key_target(p);
+    // A typed character goes where its key went, as if translated from that key's message,
+    // even when the key's handling has moved the focus meanwhile (a dialog it opened).
+    HWND target = key_target(p);
+    if (e.kind == InputKind::KeyDown) p.queue.char_target = target;
+    else if (e.kind == InputKind::Char && find_window(p.queue.char_target)) target = p.queue.char_target;
     if (!target) return false;
     UINT message = 0;
     WPARAM wparam = e.vk;

@@ -44,6 +44,7 @@ struct QueueState {
     HCURSOR cursor = kArrowCursor;
     std::vector<HOOKPROC> msg_filters;  // the filter chain, newest first
     std::array<bool, 256> keys_down{};  // by virtual-key code, as the queue has taken them
+    HWND char_target = 0;               // the window the last key press went to
 };
 
 }  // namespace plat

@@ -162,6 +162,8 @@ UINT run_menu(HWND popup, const Menu& menu, const Font& font) {
     Platform& p = state();
     const HWND old_capture = p.wm.capture;
     p.wm.capture = popup;
+    // Only a pointer that moves marks an entry: one resting over the popup as it opens does not.
+    POINT last_pointer{static_cast<std::int16_t>(p.queue.pointer_x), static_cast<std::int16_t>(p.queue.pointer_y)};
     UINT chosen = 0;
     for (bool open = true; open && IsWindow(popup);) {
         MSG msg;
@@ -201,7 +203,9 @@ UINT run_menu(HWND popup, const Menu& menu, const Font& font) {
             const bool inside = x >= 0 && y >= 0 && x < r.right && y < r.bottom;
             const int entry = inside ? entry_at(menu, font, y) : -1;
             if (msg.message == WM_MOUSEMOVE) {
-                if (inside) mark(popup, entry);
+                const bool moved = msg.pt.x != last_pointer.x || msg.pt.y != last_pointer.y;
+                last_pointer = msg.pt;
+                if (inside && moved) mark(popup, entry);
             } else if (!inside && msg.message != WM_LBUTTONUP) {
                 open = false;
             } else if (msg.message == WM_LBUTTONUP) {
