@@ -136,8 +136,18 @@ TEST_F(SaverOnDisplay, FirstTickWithoutIntroLeavesBlackAndOneTime) {
     auto saver = start_saver();
     ASSERT_TRUE(wait_for_saver(*saver));
     ASSERT_TRUE(eventually([&] { return x_->screenshot() != desktop_; }, kStartUp));
-    std::this_thread::sleep_for(300ms);  // the tick's upload is complete
-    const Picture shot = x_->screenshot();
+    // The tick's upload is complete once two reads 200 ms apart agree; on a busy machine
+    // that takes longer than on a quiet one, and the next tick is still 2 s away.
+    Picture shot = x_->screenshot();
+    ASSERT_TRUE(eventually(
+        [&] {
+            std::this_thread::sleep_for(200ms);
+            Picture again = x_->screenshot();
+            const bool settled = again == shot;
+            shot = std::move(again);
+            return settled;
+        },
+        1500ms));
 
     int left = kWidth, top = kHeight, right = 0, bottom = 0;
     for (int y = 0; y < kHeight; ++y)
