@@ -127,17 +127,11 @@ bool writable(std::string_view section, std::string_view key, std::string_view v
 
 }  // namespace
 
-// Bytes [header, end) of the first section of a name; its lines start at body.
-struct ProfileFile::Section {
-    std::size_t header;
-    std::size_t body;
-    std::size_t end;
-};
-
 ProfileFile::ProfileFile(std::string bytes) : bytes_(std::move(bytes)) { index(); }
 
 void ProfileFile::index() {
     headers_.clear();
+    sections_found_.clear();
     const std::string_view bytes = bytes_;
     for (std::size_t pos = 0; pos < bytes.size();) {
         const Line line = line_at(bytes, pos);
@@ -148,13 +142,18 @@ void ProfileFile::index() {
 }
 
 std::optional<ProfileFile::Section> ProfileFile::find_section(std::string_view name) const {
+    for (const auto& [found_name, found] : sections_found_) {
+        if (same_name(found_name, name)) return found;
+    }
     const std::string_view bytes = bytes_;
-    for (std::size_t i = 0; i < headers_.size(); ++i) {
+    std::optional<Section> found;
+    for (std::size_t i = 0; i < headers_.size() && !found; ++i) {
         const Line header = line_at(bytes, headers_[i]);
         if (!same_name(header_name(text_of(bytes, header)), name)) continue;
-        return Section{header.begin, header.end, i + 1 < headers_.size() ? headers_[i + 1] : bytes.size()};
+        found = Section{header.begin, header.end, i + 1 < headers_.size() ? headers_[i + 1] : bytes.size()};
     }
-    return std::nullopt;
+    sections_found_.emplace_back(name, found);
+    return found;
 }
 
 namespace {
@@ -165,10 +164,17 @@ struct Found {
 };
 
 std::optional<Found> find_key(std::string_view bytes, std::size_t body, std::size_t end, std::string_view key) {
+    if (key.empty()) return std::nullopt;
+    // Most lines of a big section are passed on their first letter alone.
+    const unsigned char first = fold_case_1252(static_cast<unsigned char>(key.front()));
     for (std::size_t pos = body; pos < end;) {
+        std::size_t text = pos;
+        while (text < end && (bytes[text] == ' ' || bytes[text] == '\t')) ++text;
         const Line line = line_at(bytes, pos);
-        const auto entry = entry_of(text_of(bytes, line));
-        if (entry && same_name(entry->key, key)) return Found{line, *entry};
+        if (text < line.text_end && fold_case_1252(static_cast<unsigned char>(bytes[text])) == first) {
+            const auto entry = entry_of(text_of(bytes, line));
+            if (entry && same_name(entry->key, key)) return Found{line, *entry};
+        }
         pos = line.end;
     }
     return std::nullopt;

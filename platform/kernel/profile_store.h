@@ -30,7 +30,12 @@ public:
     const std::string& bytes() const { return bytes_; }
 
 private:
-    struct Section;
+    // Bytes [header, end) of the first section of a name; its lines start at body.
+    struct Section {
+        std::size_t header;
+        std::size_t body;
+        std::size_t end;
+    };
     std::optional<Section> find_section(std::string_view name) const;
     void index();
 
@@ -38,6 +43,8 @@ private:
     // Where each section header line starts: all a look-up needs to skip to its section,
     // and nothing for the other lines, however many there are.
     std::vector<std::uint32_t> headers_;
+    // The sections looked up so far: a program asks for few, again and again.
+    mutable std::vector<std::pair<std::string, std::optional<Section>>> sections_found_;
 };
 
 // What a write did: empty error when it was done (or had nothing to change).
