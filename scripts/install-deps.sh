@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libx11-dev libxfixes-dev libxss-dev libxtst-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-liberation
   googletest libgtest-dev libbenchmark-dev libpixman-1-dev jq bsdextrautils
   xvfb xdotool
+  clang libclang-rt-14-dev
   dpkg-dev file lintian
   xss-lock xautolock x11-xserver-utils x11-apps
 )

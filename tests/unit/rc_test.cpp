@@ -412,6 +412,7 @@ TEST_F(RcFiles, ScriptFaultsNameTheFirstBadLine)
         {"1 ICON \"icons/broken.ico\"\n", "test.rc", 1, "not an icon file"},
         {"1 ICON \"missing.ico\"\n", "test.rc", 1, "cannot open icon file"},
         {"70000 DIALOG 0, 0, 1, 1\nBEGIN\nEND\n", "test.rc", 1, "resource id 70000 is out of range"},
+        {"\n11111111111111111111111111 DIALOG 0, 0, 1, 1\n", "test.rc", 2, "is too large"},
     };
     for (const ScriptFault& fault : faults) {
         SCOPED_TRACE(fault.script);

@@ -142,7 +142,9 @@ Token Lexer::lex_number()
     std::size_t digits = 0;
     bool too_large = false;
     for (; pos_ < text_.size() && digit_value(text_[pos_]) < base; ++pos_, ++digits) {
-        value = value * base + digit_value(text_[pos_]);
+        // Past the limit the value no longer counts, and must not overflow.
+        if (!too_large)
+            value = value * base + digit_value(text_[pos_]);
         too_large = too_large || value > max_number;
     }
     while (pos_ < text_.size() && (text_[pos_] == 'L' || text_[pos_] == 'l' || text_[pos_] == 'U' || text_[pos_] == 'u'))
