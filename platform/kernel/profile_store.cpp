@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/profile_lock.h"
 #include "kernel/profile_store.h"
 
 namespace plat {
@@ -30,10 +31,6 @@ namespace fs = std::filesystem;
 constexpr std::size_t max_file_size = 16u << 20;
 // A new file holds a scrambled password: owner only.
 constexpr mode_t new_file_mode = 0600;
-// How long a write waits for another process's write before it gives up.
-constexpr auto lock_patience = std::chrono::seconds(1);
-constexpr auto lock_bound = std::chrono::seconds(10);
-constexpr long lock_retry_ns = 10'000'000;
 // What mkostemp puts in place of the six X of a temporary file's name.
 constexpr std::string_view temp_suffix = ".XXXXXX";
 
@@ -162,53 +159,6 @@ bool make_dir(const fs::path& dir, std::string& why) {
 }
 
 // The exclusive lock, waiting a moment for another process's write to end.
-// The state a waiting write watches for other writes' progress; none while it is missing.
-std::optional<struct stat> state_of(const fs::path& file) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-    return st;
-}
-
-bool same_state(const std::optional<struct stat>& a, const std::optional<struct stat>& b) {
-    return a ? b && same_file_state(*a, *b) : !b;
-}
-
-// The exclusive lock, waiting a moment for another process's write to end. While other
-// writes keep landing in the file the wait goes on, up to a bound; a lock held without any
-// write (a stuck process) is given up after a second.
-bool lock_exclusive(int fd, const fs::path& lock_path, const fs::path& file, const std::function<bool()>& quitting,
-                    std::string& why) {
-    const auto start = std::chrono::steady_clock::now();
-    auto give_up_at = start + lock_patience;
-    auto seen = state_of(file);
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            why = "cannot lock " + because(lock_path, errno);
-            return false;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (auto state = state_of(file); !same_state(seen, state)) {
-            seen = state;
-            give_up_at = std::min(now + lock_patience, start + lock_bound);
-        }
-        if (now >= give_up_at) {
-            why = lock_path.string() + (now - start >= lock_bound
-                                            ? ": other processes kept writing for too long"
-                                            : ": another process has held this lock for over a second");
-            return false;
-        }
-        // A signal to end the program may reach any of its threads, so this one's sleep is
-        // not always interrupted: the quit is looked for after every pause.
-        const timespec pause{0, lock_retry_ns};
-        ::nanosleep(&pause, nullptr);
-        if (quitting && quitting()) {
-            why = lock_path.string() + ": gave up waiting for this lock, the program is ending";
-            return false;
-        }
-    }
-}
-
 bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -410,7 +360,7 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
     const Fd lock(open_file(lock_path, O_RDONLY | O_CREAT | O_NOFOLLOW, 0600));
     if (!lock) return {"cannot open the lock " + because(lock_path, errno)};
     give_to_folder_owner(lock.get(), dir_);
-    if (!lock_exclusive(lock.get(), lock_path, *path, quitting_, why)) return {why};
+    if (!lock_for_write(lock.get(), lock_path, *path, quitting_, why)) return {why};
 
     const auto target = write_target(*path, why);
     if (!target) return {why};

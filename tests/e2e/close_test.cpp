@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"AltKey", "1000 key Alt+X\n", 0}, CloseCase{"Typed", "1000 type ü\n", 0},
                       CloseCase{"LeftClick", "1000 click left\n", 0}, CloseCase{"RightDown", "1000 down right\n", 0},
                       CloseCase{"MiddleDown", "1000 down middle\n", 0},
+                      CloseCase{"WheelNotch", "1000 click wheeldown\n", 0},
+                      CloseCase{"SideButton", "1000 down side\n", 0},
                       // A release alone is no press.
                       CloseCase{"ButtonUpOnly", "1000 up left\n", 124}, CloseCase{"Nothing", "", 124}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -109,11 +109,16 @@ void type_events(std::string_view utf8, std::vector<InputEvent>& out) {
     }
 }
 
+constexpr std::pair<std::string_view, Button> kButtons[] = {
+    {"left", Button::Left},         {"right", Button::Right},           {"middle", Button::Middle},
+    {"wheelup", Button::WheelUp},   {"wheeldown", Button::WheelDown},   {"wheelleft", Button::WheelLeft},
+    {"wheelright", Button::WheelRight}, {"side", Button::Side},
+};
+
 bool button_of(std::string_view name, Button& b) {
-    if (name == "left") b = Button::Left;
-    else if (name == "right") b = Button::Right;
-    else if (name == "middle") b = Button::Middle;
-    else return false;
+    const auto it = std::find_if(std::begin(kButtons), std::end(kButtons), [&](const auto& k) { return k.first == name; });
+    if (it == std::end(kButtons)) return false;
+    b = it->second;
     return true;
 }
 
@@ -161,7 +166,7 @@ ScriptResult parse_script(const std::string& text) {
             } else if (verb == "down" || verb == "up" || verb == "click") {
                 InputEvent e;
                 if (!button_of(a, e.button) || (!b.empty() && b[0] != '#'))
-                    return fail(verb + " needs one of left, right, middle");
+                    return fail(verb + " needs a button: left, right, middle, wheelup, wheeldown, wheelleft, wheelright, side");
                 if (verb != "up") made.push_back((e.kind = InputKind::ButtonDown, e));
                 if (verb != "down") made.push_back((e.kind = InputKind::ButtonUp, e));
             } else if (verb == "key") {

@@ -1,0 +1,124 @@
+#include "kernel/profile_lock.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+
+namespace plat {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto patience = std::chrono::seconds(1);
+constexpr auto bound = std::chrono::seconds(10);
+constexpr long tick_ns = 10'000'000;
+
+// Interrupts this thread's blocking calls every tick while it lives: a timer aimed at this
+// thread alone, whose signal does nothing but end the call with EINTR.
+class Ticker {
+public:
+    Ticker() {
+        struct sigaction wake {};
+        wake.sa_handler = [](int) {};
+        sigemptyset(&wake.sa_mask);  // and no SA_RESTART
+        if (::sigaction(signal_number(), &wake, &previous_) != 0) return;
+        sigevent event{};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = signal_number();
+        event._sigev_un._tid = ::gettid();  // sigev_notify_thread_id
+        if (::timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) {
+            ::sigaction(signal_number(), &previous_, nullptr);
+            return;
+        }
+        made_ = true;
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, signal_number());
+        ::pthread_sigmask(SIG_UNBLOCK, &set, &mask_);
+        const itimerspec every{{0, tick_ns}, {0, tick_ns}};
+        armed_ = ::timer_settime(timer_, 0, &every, nullptr) == 0;
+    }
+    Ticker(const Ticker&) = delete;
+    Ticker& operator=(const Ticker&) = delete;
+    ~Ticker() {
+        if (!made_) return;
+        // A tick still due is taken by the quiet handler before the old one comes back.
+        ::timer_delete(timer_);
+        ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+        ::sigaction(signal_number(), &previous_, nullptr);
+    }
+    bool armed() const { return armed_; }
+
+private:
+    static int signal_number() { return SIGRTMIN + 3; }
+
+    struct sigaction previous_ {};
+    sigset_t mask_{};
+    timer_t timer_{};  // the first timer's id is 0
+    bool made_ = false;
+    bool armed_ = false;
+};
+
+// The file's state, for telling whether other writes are landing; none while it is missing.
+std::optional<struct stat> state_of(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return st;
+}
+
+bool same_state(const std::optional<struct stat>& a, const std::optional<struct stat>& b) {
+    if (!a || !b) return !a && !b;
+    return a->st_ino == b->st_ino && a->st_dev == b->st_dev && a->st_size == b->st_size &&
+           a->st_mtim.tv_sec == b->st_mtim.tv_sec && a->st_mtim.tv_nsec == b->st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+bool lock_for_write(int fd, const fs::path& lock_path, const fs::path& file, const std::function<bool()>& quitting,
+                    std::string& why) {
+    const Ticker ticker;
+    // Without a ticker the wait polls instead.
+    const int how = ticker.armed() ? LOCK_EX : LOCK_EX | LOCK_NB;
+    const auto start = Clock::now();
+    auto give_up_at = start + patience;
+    auto seen = state_of(file);
+    for (;;) {
+        if (::flock(fd, how) == 0) return true;
+        if (errno != EINTR && errno != EWOULDBLOCK) {
+            why = "cannot lock " + lock_path.string() + ": " + std::strerror(errno);
+            return false;
+        }
+        const auto now = Clock::now();
+        if (auto state = state_of(file); !same_state(seen, state)) {
+            seen = state;
+            give_up_at = std::min(now + patience, start + bound);
+        }
+        if (now >= give_up_at) {
+            why = lock_path.string() + (now - start >= bound ? ": other processes kept writing for too long"
+                                                             : ": another process has held this lock for over a second");
+            return false;
+        }
+        if (!ticker.armed()) {
+            const timespec pause{0, tick_ns};
+            ::nanosleep(&pause, nullptr);
+        }
+        // A signal that ends the program may reach any of its threads, not this wait: the
+        // quit is looked for on every tick.
+        if (quitting && quitting()) {
+            why = lock_path.string() + ": gave up waiting for this lock, the program is ending";
+            return false;
+        }
+    }
+}
+
+}  // namespace plat

@@ -1,0 +1,17 @@
+// Waiting for the lock of a profile file's writes.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace plat {
+
+// Takes the exclusive lock on fd. The wait blocks, so the lock goes round the waiting
+// writers in turn, but wakes every few milliseconds: it gives up after a second in which
+// the file did not change (a stuck holder), after ten seconds however busy the others
+// are, and at once when quitting() says the program is being ended. false, and why.
+bool lock_for_write(int fd, const std::filesystem::path& lock_path, const std::filesystem::path& file,
+                    const std::function<bool()>& quitting, std::string& why);
+
+}  // namespace plat
