@@ -46,6 +46,8 @@ jq -r "$helpers $times"' | map_values(median) as $m | $m | keys[]
       BM_BlockShuffle: "BM_PixmanBltBlock\($c.size)",
       BM_ShrinkStep: "BM_PixmanScaleNearest\($c.size)",
       BM_FillFullScreen: "BM_MemsetFullScreen\($c.size)",
-      BM_FillRectFullScreen: "BM_MemsetFullScreenBytes"}[$c.kind]) as $yard
+      BM_FillRectFullScreen: "BM_MemsetFullScreenBytes",
+      BM_DialogFirstPaint: "BM_MemsetFullScreenBytes",
+      BM_EditRepaintPerKey: "BM_MemsetFullScreenBytes"}[$c.kind]) as $yard
   | select($yard != null and $m[$yard] != null)
   | "\(.)\t/ \($yard)\t\($m[.] / $m[$yard] | twoplaces)x"' "$out" | column -t -s $'\t'

@@ -237,7 +237,8 @@ void track_system_menu(HWND handle, bool from_keyboard) {
     const Rect size = menu_size(menu, *font);
     const int x = w->rect.left + layout.system_menu.left, y = w->rect.top + layout.system_menu.bottom;
     tracking = {&menu, from_keyboard ? step(menu, -1, 1) : -1};
-    w->frame_pending = true;
+    w->system_menu_open = true;
+    paint_frame_of(top);
     const HWND popup = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP, x, y, size.width(), size.height(), top,
                                       0, 0, nullptr);
     UINT chosen = 0;
@@ -247,6 +248,10 @@ void track_system_menu(HWND handle, bool from_keyboard) {
         DestroyWindow(popup);
     }
     tracking = {};
+    if ((w = find_window(top))) {
+        w->system_menu_open = false;
+        paint_frame_of(top);
+    }
     if (chosen && IsWindow(top)) SendMessage(top, WM_SYSCOMMAND, chosen, 0);
 }
 

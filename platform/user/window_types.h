@@ -46,6 +46,7 @@ struct Window {
     bool erase_pending = false;
     bool frame_pending = false;  // the non-client area waits for WM_NCPAINT
     bool frame_active = false;   // the caption is drawn as the active window's
+    bool system_menu_open = false;
     HMENU system_menu = 0;       // the window's own copy, once GetSystemMenu has made one
     bool destroying = false;
     LONG user_data = 0;

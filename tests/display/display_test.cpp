@@ -421,5 +421,49 @@ INSTANTIATE_TEST_SUITE_P(
                       StartFailure{"BadWindowSize", {{"OLVENAR_WINDOWED", "big"}}, 2, "OLVENAR_WINDOWED"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- the password dialog on the real display ----
+
+// Rows of the screen that are mostly the active caption's navy: a dialog is up and active.
+int navy_rows(const Picture& p) {
+    int rows = 0;
+    for (int y = 0; y < p.height; ++y) {
+        int n = 0;
+        for (int x = 0; x < p.width; ++x) n += p.at(x, y) == 0x000080;
+        rows += n > 200;
+    }
+    return rows;
+}
+
+int pixels_of(const Picture& p, std::uint32_t rgb) { return static_cast<int>(std::count(p.pixels.begin(), p.pixels.end(), rgb)); }
+
+TEST_F(SaverOnDisplay, APasswordTypedIntoTheDialogEndsTheSaverAndAWrongOneDoesNot) {
+    // "geheim", upper-cased and scrambled as the collection stores it.
+    write_settings(settings(-3, 250) + "PWProtected=1\n[ScreenSaver]\nPassword=C..Olb\n");
+    auto saver = start_saver();
+    ASSERT_TRUE(wait_for_saver(*saver));
+
+    xdotool({"key", "a"});
+    // The dialog shows over the clock, inside the saver's own window, which still holds the input.
+    ASSERT_TRUE(eventually([&] { return navy_rows(x_->screenshot()) > 10; }, kStartUp)) << saver->err();
+    EXPECT_EQ(x_->viewable_windows().size(), 1u);
+    EXPECT_TRUE(x_->keyboard_held_elsewhere()) << "another client could take the keyboard";
+    EXPECT_TRUE(x_->pointer_held_elsewhere());
+    EXPECT_GT(pixels_of(x_->screenshot(), 0xFFFF00), 100) << "the exclamation icon";
+
+    xdotool({"type", "--delay", "20", "falsch"});
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(eventually([&] { return pixels_of(x_->screenshot(), 0xFF0000) > 100; }, kStartUp)) << "the hand icon";
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(eventually([&] { return navy_rows(x_->screenshot()) == 0; }, kStartUp));
+    EXPECT_FALSE(saver->wait_for_exit(kReaction)) << "a wrong password ended the saver";
+    EXPECT_TRUE(x_->keyboard_held_elsewhere());
+
+    xdotool({"key", "a"});
+    ASSERT_TRUE(eventually([&] { return navy_rows(x_->screenshot()) > 10; }, kStartUp));
+    xdotool({"type", "--delay", "20", "GeHeim"});
+    xdotool({"key", "Return"});
+    EXPECT_EQ(saver->wait_for_exit(kStartUp), 0) << saver->err();
+}
+
 }  // namespace
 }  // namespace display_test

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Makes the pictures of the password dialogs in docs/pictures/ with the headless driver: the
+# same build gives the same pixels. Usage: scripts/dialog-pictures.sh [path/to/olvenar-headless]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=${1:-build/olvenar-headless}
+out=docs/pictures
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Protection on, the password "geheim", the clock without an intro.
+printf '[Screen Saver.Olvenar]\nintroType=-3\n[Screen Saver.Olvenar Dad4]\nPWProtected=1\n[ScreenSaver]\nPassword=C..Olb\n' \
+  >"$work/control.ini"
+
+# name, script: each picture is taken at 3000 ms, after its script.
+shoot() {
+  printf '%b' "$2" >"$work/events"
+  "$bin" --screen 400x240 --start 2024-05-01T09:41:00 --profile-dir "$work" --events "$work/events" \
+    --shot "3000:$out/$1.png" --stop-after 3100 /s >/dev/null 2>&1 || [ $? -eq 124 ]
+}
+
+# The edit has the focus and shows what is typed as stars; OK is the default button.
+shoot password-dialog '1000 key Space\n1500 type geheim\n'
+# Tab: OK has the focus, with the dotted rectangle, and keeps the heavy frame.
+shoot password-dialog-ok-focused '1000 key Space\n1500 type abc\n2000 key Tab\n'
+# Tab, Tab: the focus and the heavy frame move to "Abbruch"; OK is a plain button.
+shoot password-dialog-cancel-focused '1000 key Space\n2000 key Tab\n2100 key Tab\n'
+# The system menu, its Close entry greyed (it cannot be chosen).
+shoot password-dialog-system-menu '1000 key Space\n2000 key Alt+Space\n'
+# A wrong password: the wrong-password box over the dialog.
+shoot wrong-password '1000 key Space\n1500 type falsch\n2000 key Enter\n'
+echo "pictures in $out"
