@@ -168,6 +168,7 @@ constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_NCPAINT = 0x0085;
 constexpr UINT WM_NCACTIVATE = 0x0086;
 constexpr UINT WM_GETDLGCODE = 0x0087;
+constexpr UINT WM_NEXTDLGCTL = 0x0028;
 constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
@@ -495,6 +496,7 @@ constexpr WORD SB_ENDSCROLL = 8;
 // ---- hooks ---------------------------------------------------------------
 constexpr int WH_MSGFILTER = -1;
 constexpr int MSGF_DIALOGBOX = 0;
+constexpr int MSGF_MESSAGEBOX = 1;
 constexpr int MSGF_MENU = 2;
 
 // ---- the program's entry, called once by the platform's start-up ----------
@@ -568,6 +570,25 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
 int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size);
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+// The control's text; an edit then sends its change notification.
+BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text);
+void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
+// The decimal number in the control, within 16 bits (0 to 65535 unsigned); 0 with
+// *translated FALSE when the text holds anything else.
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+
+// A modal box with the text (line feeds break it, long lines wrap), the caption, the icon
+// that type names and an OK button, centred on the screen; IDOK, or 0 when no box could be
+// made.
+constexpr UINT MB_OK = 0x0000;
+constexpr UINT MB_ICONHAND = 0x0010;
+constexpr UINT MB_ICONQUESTION = 0x0020;
+constexpr UINT MB_ICONEXCLAMATION = 0x0030;
+constexpr UINT MB_ICONASTERISK = 0x0040;
+constexpr UINT MB_ICONMASK = 0x00F0;
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // The system menu: FALSE gives the window its own copy to change, TRUE reverts to the
 // platform's and gives 0. EnableMenuItem answers the entry's previous state, or -1.

@@ -17,15 +17,18 @@ HWND top_level_of(HWND handle) {
     return 0;
 }
 
+// DS_MODALFRAME's bit is a control style in child windows (SS_NOPREFIX, ES_AUTOHSCROLL).
+bool modal_frame(DWORD style) { return (style & DS_MODALFRAME) && !(style & WS_CHILD); }
+
 look::FrameStyle frame_style_of(DWORD style) {
     const bool caption = (style & WS_CAPTION) == WS_CAPTION;
-    return {.border = (style & WS_BORDER) != 0 && !(style & DS_MODALFRAME),
-            .modal_frame = (style & DS_MODALFRAME) != 0,
+    return {.border = (style & WS_BORDER) != 0 && !modal_frame(style),
+            .modal_frame = modal_frame(style),
             .caption = caption,
             .system_menu = caption && (style & WS_SYSMENU)};
 }
 
-bool has_frame(DWORD style) { return (style & (WS_BORDER | DS_MODALFRAME)) != 0; }
+bool has_frame(DWORD style) { return (style & WS_BORDER) || modal_frame(style); }
 
 Rect client_rect_for(DWORD style, const Rect& r) {
     if (!has_frame(style)) return r;

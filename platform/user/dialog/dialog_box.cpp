@@ -113,7 +113,7 @@ HWND make_dialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPAR
 namespace {
 
 // The modal loop: the message filters first, then the keyboard interface, then the window.
-int run_modal(HWND dialog) {
+int run_modal(HWND dialog, int filter_code) {
     if (!IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
     for (;;) {
         const DialogData* d = find_dialog(dialog);
@@ -125,7 +125,7 @@ int run_modal(HWND dialog) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             return 0;
         }
-        if (call_msg_filter(&msg, MSGF_DIALOGBOX)) continue;
+        if (call_msg_filter(&msg, filter_code)) continue;
         if (IsDialogMessage(dialog, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
@@ -133,22 +133,27 @@ int run_modal(HWND dialog) {
 }
 
 }  // namespace
+
+int run_dialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param, int filter_code) {
+    if (!proc || (owner && !IsWindow(owner))) return -1;
+    const HWND top = owner ? top_level_of(owner) : 0;
+    const HWND dialog = make_dialog(instance, name, top, proc, param);
+    if (!dialog) return -1;
+    const bool disabled_owner = top && IsWindowEnabled(top);
+    if (disabled_owner) EnableWindow(top, FALSE);
+    const int result = run_modal(dialog, filter_code);
+    if (disabled_owner) EnableWindow(top, TRUE);
+    DestroyWindow(dialog);
+    return result;
+}
+
 }  // namespace plat::dialog
 
 using plat::dialog::find_dialog;
 
 int DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, FARPROC dialogProc, LPARAM param) {
-    if (plat::kernel().fails(plat::Failable::DialogBox) || !dialogProc) return -1;
-    if (owner && !IsWindow(owner)) return -1;
-    const HWND top = owner ? plat::top_level_of(owner) : 0;
-    const HWND dialog = plat::dialog::make_dialog(instance, name, top, reinterpret_cast<DLGPROC>(dialogProc), param);
-    if (!dialog) return -1;
-    const bool disabled_owner = top && IsWindowEnabled(top);
-    if (disabled_owner) EnableWindow(top, FALSE);
-    const int result = plat::dialog::run_modal(dialog);
-    if (disabled_owner) EnableWindow(top, TRUE);
-    DestroyWindow(dialog);
-    return result;
+    if (plat::kernel().fails(plat::Failable::DialogBox)) return -1;
+    return plat::dialog::run_dialog(instance, name, owner, reinterpret_cast<DLGPROC>(dialogProc), param, MSGF_DIALOGBOX);
 }
 
 int DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, FARPROC dialogProc) {

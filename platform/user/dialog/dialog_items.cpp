@@ -23,7 +23,8 @@ std::vector<ControlFacts> control_facts(const DialogData& d, const MSG* msg) {
         const std::string text = w->text;
         f.code = static_cast<UINT>(SendMessage(c, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)));
         // Only labels and buttons show their text with a mnemonic; an edit's text is its content.
-        if ((f.code & (DLGC_STATIC | DLGC_BUTTON)) && (f.style & SS_TYPEMASK) != SS_ICON)
+        // (A check box's BS_AUTOCHECKBOX has the value of SS_ICON: the icon test is for statics.)
+        if ((f.code & DLGC_BUTTON) || ((f.code & DLGC_STATIC) && (f.style & SS_TYPEMASK) != SS_ICON))
             f.mnemonic = ansi_upper(static_cast<unsigned char>(look::mnemonic_of(text)));
         facts.push_back(f);
     }

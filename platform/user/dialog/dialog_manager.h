@@ -15,6 +15,9 @@ inline constexpr const char* kDialogClass = "#32770";
 // Makes the dialog and its controls from the instance's template and sends WM_SETFONT and
 // WM_INITDIALOG; 0 when any of it cannot be made.
 HWND make_dialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param);
+// Runs a modal dialog with its owner disabled, giving the message filters each message with
+// filter_code; what EndDialog gave, or -1 when the dialog cannot be made.
+int run_dialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param, int filter_code);
 DialogData* find_dialog(HWND dialog);
 // The dialog a window is, or is a control of; 0 for none.
 HWND dialog_of(HWND window);

@@ -101,6 +101,14 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         if (IsWindow(d->last_focus)) SetFocus(d->last_focus);
         return 0;
     case WM_GETFONT: return static_cast<LRESULT>(d->font);
+    case WM_NEXTDLGCTL: {
+        // lParam nonzero: wParam is the control to go to; else the next (wParam 0) or the
+        // previous tab stop from the focus.
+        const HWND to = LOWORD(static_cast<DWORD>(lParam)) ? static_cast<HWND>(wParam)
+                                                           : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
+        if (to && plat::is_descendant(to, dialog)) plat::dialog::focus_control(dialog, to);
+        return 0;
+    }
     case DM_GETDEFID:
         return d->default_id ? static_cast<LRESULT>(MAKELONG(static_cast<WORD>(d->default_id), DC_HASDEFID)) : 0;
     case DM_SETDEFID:

@@ -1,0 +1,121 @@
+// MessageBox: a modal box of the platform's own template, with its caption, its text
+// wrapped and broken at line feeds, an icon and an OK button, centred on the screen.
+#include <algorithm>
+#include <string>
+
+#include "gdi/dc_access.h"
+#include "kernel/kernel_state.h"
+#include "kernel/resources.h"
+#include "user/dialog/dialog_manager.h"
+#include "user/look/metrics.h"
+#include "user/look/text_layout.h"
+#include "user/res/platform_ids.h"
+#include "user/window_manager.h"
+
+namespace plat {
+namespace {
+
+struct BoxRequest {
+    std::string text;
+    std::string caption;
+    UINT type = 0;
+};
+
+// Around the icon, the text and the button, in pixels.
+constexpr int kMargin = 12;
+
+HICON icon_for(UINT type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return LoadIcon(0, IDI_HAND);
+    case MB_ICONQUESTION: return LoadIcon(0, IDI_QUESTION);
+    case MB_ICONEXCLAMATION: return LoadIcon(0, IDI_EXCLAMATION);
+    case MB_ICONASTERISK: return LoadIcon(0, IDI_ASTERISK);
+    default: return 0;
+    }
+}
+
+struct TextSize {
+    int width = 0;
+    int height = 0;
+    int caption = 0;  // the caption's width in the same font
+};
+
+// The text as the static control will lay it out, wrapped to at most max_width.
+TextSize measure(HWND dialog, const BoxRequest& box, int max_width) {
+    TextSize size;
+    const HDC dc = GetDC(dialog);
+    SelectObject(dc, static_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0)));
+    if (const DeviceContext* d = find_dc(dc)) {
+        if (const Font* font = dc_font(*d)) {
+            for (const look::Line& line : look::layout_lines(box.text, *font, max_width, true)) {
+                size.width = std::max(size.width, font->text_width(std::string_view(box.text).substr(line.begin, line.length)));
+                size.height += font->height();
+            }
+            size.caption = font->text_width(box.caption);
+        }
+    }
+    ReleaseDC(dialog, dc);
+    return size;
+}
+
+void move_child(HWND dialog, int id, int x, int y, int width, int height) {
+    MoveWindow(GetDlgItem(dialog, id), x, y, width, height, FALSE);
+}
+
+void lay_out(HWND dialog, const BoxRequest& box) {
+    SetWindowText(dialog, box.caption.c_str());
+    SetWindowText(GetDlgItem(dialog, IDC_MESSAGEBOX_TEXT), box.text.c_str());
+    const HICON icon = icon_for(box.type);
+    if (icon) SendDlgItemMessage(dialog, IDC_MESSAGEBOX_ICON, STM_SETICON, icon, 0);
+    else ShowWindow(GetDlgItem(dialog, IDC_MESSAGEBOX_ICON), SW_HIDE);
+
+    const int screen_w = GetSystemMetrics(SM_CXSCREEN);
+    const int screen_h = GetSystemMetrics(SM_CYSCREEN);
+    const int icon_side = icon ? look::metrics::kIcon : 0;
+    const int text_x = kMargin + (icon ? icon_side + kMargin : 0);
+    const TextSize text = measure(dialog, box, std::max(1, screen_w * 5 / 8 - text_x - kMargin));
+    RECT button;
+    GetWindowRect(GetDlgItem(dialog, IDOK), &button);
+    const int button_w = button.right - button.left;
+    const int button_h = button.bottom - button.top;
+
+    const int body_h = std::max(text.height, icon_side);
+    const int client_w = std::max({text_x + text.width + kMargin, button_w + 2 * kMargin,
+                                   text.caption + 2 * look::metrics::kSystemMenuBox + 2 * kMargin});
+    const int client_h = kMargin + body_h + kMargin + button_h + kMargin;
+    if (icon) move_child(dialog, IDC_MESSAGEBOX_ICON, kMargin, kMargin + (body_h - icon_side) / 2, icon_side, icon_side);
+    move_child(dialog, IDC_MESSAGEBOX_TEXT, text_x, kMargin + (body_h - text.height) / 2, text.width, text.height);
+    move_child(dialog, IDOK, (client_w - button_w) / 2, client_h - kMargin - button_h, button_w, button_h);
+
+    const Window* w = find_window(dialog);
+    if (!w) return;
+    const Rect outer = window_for_client_area(w->style, {0, 0, client_w, client_h});
+    MoveWindow(dialog, (screen_w - outer.width()) / 2, (screen_h - outer.height()) / 2, outer.width(), outer.height(),
+               FALSE);
+}
+
+BOOL message_box_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        lay_out(dialog, *reinterpret_cast<const BoxRequest*>(lParam));
+        return TRUE;
+    case WM_COMMAND:
+        // The one button: OK, Enter, Esc and Close all answer OK.
+        if (wParam == IDOK || wParam == IDCANCEL) EndDialog(dialog, IDOK);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+}  // namespace plat
+
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    if (plat::kernel().fails(plat::Failable::MessageBox)) return 0;
+    const plat::BoxRequest box{text ? text : "", caption ? caption : "", type};
+    const HINSTANCE instance = plat::kernel().modules.instance_of(plat::PlatformResources);
+    const int result = plat::dialog::run_dialog(instance, MAKEINTRESOURCE(IDD_MESSAGEBOX), owner, plat::message_box_proc,
+                                                reinterpret_cast<LPARAM>(&box), MSGF_MESSAGEBOX);
+    return result < 0 ? 0 : result;
+}
