@@ -28,4 +28,11 @@ void LoadSaverTexts(void);
 void LoadSettings(void);
 void WriteIntSetting(LPCSTR section, LPCSTR key, short value);
 
-int RunConfigureDialog(HINSTANCE instance, int owned);
+extern HWND OkButtonWindow;
+extern HWND SetPasswordButtonWindow;
+
+int RunConfigureDialog(HINSTANCE instance, int ownerIsActiveWindow);
+int RegisterConfigClasses(HINSTANCE instance);
+BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void ShowInfoDialog(HWND owner);

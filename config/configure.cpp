@@ -1,7 +1,151 @@
-/* Configure mode. */
+/* Configure mode: the configure dialog with its font choice, and the Info dialog. */
 #include "config/config.h"
 
-int RunConfigureDialog(HINSTANCE, int)
+#include "olvenar.h"
+#include "password/password.h"
+#include "shell/shell.h"
+
+HWND OkButtonWindow;
+HWND SetPasswordButtonWindow;
+
+int RunConfigureDialog(HINSTANCE instance, int ownerIsActiveWindow)
+{
+    FARPROC dialogProc;
+    HWND owner;
+
+    dialogProc = MakeProcInstance((FARPROC)SCREENSAVERCONFIGUREDIALOG, instance);
+    if (!dialogProc)
+        return 0;
+    owner = ownerIsActiveWindow ? GetActiveWindow() : 0;
+    if (RegisterConfigClasses(instance)) {
+        SaverWindow = 0;
+        DialogBox(instance, MAKEINTRESOURCE(IDD_CONFIGURE), owner, dialogProc);
+    }
+    FreeProcInstance(dialogProc);
+    return 1;
+}
+
+int RegisterConfigClasses(HINSTANCE)
 {
     return 1;
+}
+
+static BOOL InitConfigureDialog(HWND dialog)
+{
+    LoadSaverTexts();
+    LoadSettings();
+    SetDlgItemInt(dialog, IDC_INTERVAL, SaverSettings.Speed, FALSE);
+    SendDlgItemMessage(dialog, IDC_PWPROTECTED, BM_SETCHECK, SaverSettings.PWProtected, 0);
+    SetPasswordButtonWindow = GetDlgItem(dialog, IDC_SETPASSWORD);
+    EnableWindow(SetPasswordButtonWindow, SaverSettings.PWProtected != 0);
+    OkButtonWindow = GetDlgItem(dialog, IDOK);
+    return TRUE;
+}
+
+/* All sixteen keys, changed or not, in the order LoadSettings reads them. */
+static void SaveSettings(HWND dialog)
+{
+    const LOGFONT *font = &SaverSettings.ClockFont;
+
+    SaverSettings.Speed = (WORD)GetDlgItemInt(dialog, IDC_INTERVAL, 0, FALSE);
+    SaverSettings.PWProtected = (WORD)IsDlgButtonChecked(dialog, IDC_PWPROTECTED);
+
+    WriteIntSetting(SaverSection, "Speed", (short)SaverSettings.Speed);
+    WriteIntSetting(SaverSection, PWProtectedKey, (short)SaverSettings.PWProtected);
+    WriteIntSetting(SaverSection, "FontHeight", font->lfHeight);
+    WriteIntSetting(SaverSection, "FontWidth", font->lfWidth);
+    WriteIntSetting(SaverSection, "FontEscapement", font->lfEscapement);
+    WriteIntSetting(SaverSection, "FontOrientation", font->lfOrientation);
+    WriteIntSetting(SaverSection, "FontWeight", font->lfWeight);
+    WriteIntSetting(SaverSection, "FontItalic", font->lfItalic);
+    WriteIntSetting(SaverSection, "FontUnderline", font->lfUnderline);
+    WriteIntSetting(SaverSection, "FontStrikeOut", font->lfStrikeOut);
+    WriteIntSetting(SaverSection, "FontCharSet", font->lfCharSet);
+    WriteIntSetting(SaverSection, "FontOutPrecision", font->lfOutPrecision);
+    WriteIntSetting(SaverSection, "FontClipPrecision", font->lfClipPrecision);
+    WriteIntSetting(SaverSection, "FontQuality", font->lfQuality);
+    WriteIntSetting(SaverSection, "FontPitchAndFamily", font->lfPitchAndFamily);
+    WritePrivateProfileString(SaverSection, "FontFaceName", font->lfFaceName, IniFileName);
+}
+
+/* The check box has already moved its mark; the value and the button follow it. */
+static void TogglePasswordProtection(HWND dialog)
+{
+    SaverSettings.PWProtected ^= 1;
+    CheckDlgButton(dialog, IDC_PWPROTECTED, SaverSettings.PWProtected);
+    EnableWindow(SetPasswordButtonWindow, SaverSettings.PWProtected != 0);
+}
+
+static void ChangePassword(HWND dialog)
+{
+    FARPROC dialogProc;
+
+    dialogProc = MakeProcInstance((FARPROC)DLGCHANGEPASSWORD, AppInstance);
+    if (!dialogProc)
+        return;
+    DialogBox(AppInstance, MAKEINTRESOURCE(IDD_CHANGEPASSWORD), dialog, dialogProc);
+    FreeProcInstance(dialogProc);
+    SendMessage(dialog, WM_NEXTDLGCTL, OkButtonWindow, 1);
+}
+
+BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    switch (message) {
+    case WM_INITDIALOG:
+        return InitConfigureDialog(dialog);
+
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            SaveSettings(dialog);
+            EndDialog(dialog, 1);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        case IDC_PWPROTECTED:
+            TogglePasswordProtection(dialog);
+            return FALSE;
+        case IDC_SETPASSWORD:
+            ChangePassword(dialog);
+            return FALSE;
+        case IDC_INFO:
+            ShowInfoDialog(dialog);
+            return FALSE;
+        default:
+            return FALSE;
+        }
+    }
+    if (HelpMessageId && message == HelpMessageId) {
+        ShowInfoDialog(dialog);
+        return FALSE;
+    }
+    return FALSE;
+}
+
+void ShowInfoDialog(HWND owner)
+{
+    FARPROC dialogProc;
+
+    dialogProc = MakeProcInstance((FARPROC)ABOUTDLGPROC, AppInstance);
+    if (!dialogProc)
+        return;
+    DialogBoxParam(AppInstance, MAKEINTRESOURCE(IDD_INFO), owner, dialogProc, 0);
+    FreeProcInstance(dialogProc);
+}
+
+BOOL ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    switch (message) {
+    case WM_INITDIALOG:
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)
+            EndDialog(dialog, 1);
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }

@@ -106,6 +106,21 @@ RunResult run_headless(const std::vector<std::string>& args, const std::vector<s
     return run(OLVENAR_HEADLESS, args, env);
 }
 
+RunResult run_configure(const TempDir& dir, const std::vector<std::string>& events,
+                        const std::vector<std::string>& options, const std::vector<std::string>& words,
+                        const std::vector<std::string>& env) {
+    std::string script;
+    int at = 0;
+    for (const std::string& e : events) script += std::to_string(at += 200) + " " + e + "\n";
+    write_file(dir / "events", script);
+    std::vector<std::string> args = {"--profile-dir", dir.path().string(), "--events", (dir / "events").string(),
+                                     "--stop-after", std::to_string(at + 5000)};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("--");
+    args.insert(args.end(), words.begin(), words.end());
+    return run_headless(args, env);
+}
+
 std::string read_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream s;

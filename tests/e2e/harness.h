@@ -47,6 +47,12 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
               const std::vector<std::string>& env = {});
 RunResult run_headless(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 
+// Runs the program in configure mode (the empty command line unless words are given) with
+// the profile in dir; the events, "key NAME" or "type TEXT" lines, come 200 ms apart.
+RunResult run_configure(const TempDir& dir, const std::vector<std::string>& events,
+                        const std::vector<std::string>& options = {}, const std::vector<std::string>& words = {},
+                        const std::vector<std::string>& env = {});
+
 std::string read_file(const std::filesystem::path& file);
 void write_file(const std::filesystem::path& file, const std::string& bytes);
 
