@@ -21,4 +21,10 @@ struct Menu {
     std::vector<MenuItem> items;
 };
 
+// While a menu's popup is up: the menu it shows and the entry marked (-1: none).
+struct MenuTracking {
+    const Menu* menu = nullptr;
+    int marked = -1;
+};
+
 }  // namespace plat

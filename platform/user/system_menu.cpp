@@ -32,12 +32,7 @@ Menu default_system_menu(DWORD style) {
              switch_to}};
 }
 
-// While a popup is up: the menu it shows, and the entry marked.
-struct Tracking {
-    const Menu* menu = nullptr;
-    int marked = -1;
-};
-Tracking tracking;
+MenuTracking& tracking() { return state().wm.menu_tracking; }
 
 int entry_height(const MenuItem& item, const Font& font) {
     return item.separator() ? 2 * look::metrics::kMenuSeparatorPad + 1 : font.height() + 2 * look::metrics::kMenuItemPad;
@@ -59,7 +54,7 @@ void paint_menu(HWND popup) {
     const HDC dc = BeginPaint(popup, &ps);
     const auto canvas = canvas_of(dc);
     const Font* font = system_font();
-    if (canvas && font && tracking.menu) {
+    if (canvas && font && tracking().menu) {
         using namespace look::metrics;
         namespace colour = look::palette;
         RECT r;
@@ -67,8 +62,8 @@ void paint_menu(HWND popup) {
         canvas->fill({0, 0, r.right, r.bottom}, colour::kWhite);
         canvas->frame({0, 0, r.right, r.bottom}, kBorder, colour::kFrame);
         int top = kBorder;
-        for (std::size_t i = 0; i < tracking.menu->items.size(); ++i) {
-            const MenuItem& item = tracking.menu->items[i];
+        for (std::size_t i = 0; i < tracking().menu->items.size(); ++i) {
+            const MenuItem& item = tracking().menu->items[i];
             const int h = entry_height(item, *font);
             const Rect row{kBorder, top, r.right - kBorder, top + h};
             top += h;
@@ -77,7 +72,7 @@ void paint_menu(HWND popup) {
                              colour::kFrame);
                 continue;
             }
-            const bool marked = static_cast<int>(i) == tracking.marked;
+            const bool marked = static_cast<int>(i) == tracking().marked;
             if (marked) canvas->fill(row, colour::kHighlight);
             const std::uint32_t ink = (item.flags & MF_GRAYED) ? colour::kGrayText
                                       : marked                 ? colour::kHighlightText
@@ -132,8 +127,8 @@ Rect menu_size(const Menu& menu, const Font& font) {
 }
 
 void mark(HWND popup, int entry) {
-    if (tracking.marked == entry) return;
-    tracking.marked = entry;
+    if (tracking().marked == entry) return;
+    tracking().marked = entry;
     InvalidateRect(popup, nullptr, FALSE);
 }
 
@@ -182,9 +177,9 @@ UINT run_menu(HWND popup, const Menu& menu, const Font& font) {
         switch (msg.message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            if (msg.wParam == VK_UP) mark(popup, step(menu, tracking.marked, -1));
-            else if (msg.wParam == VK_DOWN) mark(popup, step(menu, tracking.marked, 1));
-            else if (msg.wParam == VK_RETURN) choose(tracking.marked);
+            if (msg.wParam == VK_UP) mark(popup, step(menu, tracking().marked, -1));
+            else if (msg.wParam == VK_DOWN) mark(popup, step(menu, tracking().marked, 1));
+            else if (msg.wParam == VK_RETURN) choose(tracking().marked);
             else if (msg.wParam == VK_ESCAPE || msg.wParam == VK_MENU) open = false;
             break;
         case WM_CHAR:
@@ -228,7 +223,7 @@ void track_system_menu(HWND handle, bool from_keyboard) {
     const HWND top = top_level_of(handle);
     Window* w = find_window(top);
     const Font* font = system_font();
-    if (!w || !(w->style & WS_SYSMENU) || !font || tracking.menu) return;
+    if (!w || !(w->style & WS_SYSMENU) || !font || tracking().menu) return;
     const Menu fallback = default_system_menu(w->style);
     const Menu* own = w->system_menu ? state().wm.menus.get(w->system_menu) : nullptr;
     const Menu menu = own ? *own : fallback;
@@ -236,7 +231,7 @@ void track_system_menu(HWND handle, bool from_keyboard) {
     const look::FrameLayout layout = look::frame_layout({0, 0, w->rect.width(), w->rect.height()}, frame_style_of(w->style));
     const Rect size = menu_size(menu, *font);
     const int x = w->rect.left + layout.system_menu.left, y = w->rect.top + layout.system_menu.bottom;
-    tracking = {&menu, from_keyboard ? step(menu, -1, 1) : -1};
+    tracking() = {&menu, from_keyboard ? step(menu, -1, 1) : -1};
     w->system_menu_open = true;
     paint_frame_of(top);
     const HWND popup = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP, x, y, size.width(), size.height(), top,
@@ -247,7 +242,7 @@ void track_system_menu(HWND handle, bool from_keyboard) {
         chosen = run_menu(popup, menu, *font);
         DestroyWindow(popup);
     }
-    tracking = {};
+    tracking() = {};
     if ((w = find_window(top))) {
         w->system_menu_open = false;
         paint_frame_of(top);

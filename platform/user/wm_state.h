@@ -21,6 +21,7 @@ struct WindowManagerState {
     bool app_active = true;
     std::map<HWND, dialog::DialogData> dialogs;
     HandleTable<Menu> menus{HandleKind::Menu};
+    MenuTracking menu_tracking;
 };
 
 }  // namespace plat

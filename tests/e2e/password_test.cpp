@@ -157,6 +157,19 @@ TEST_F(Password, CancelLeavesItRunningAndTheCloseEntryIsRefused) {
     EXPECT_TRUE(active_caption(shot(2800)).found());
 }
 
+TEST_F(Password, AfterCancelThePointerIsMeasuredFromWhereItThenIs) {
+    settings("1", kStoredGeheim);
+    // The pointer starts at (320, 240). A move of 6 asks; after Esc the origin is taken afresh,
+    // so 2 more pixels ask nothing and 5 more ask again.
+    const RunResult r = saver("1000 move 326 240\n1500 key Esc\n2000 move 328 240\n3000 move 331 240\n",
+                              {1200, 1700, 2500, 3500}, 4000);
+    EXPECT_EQ(r.exit_code, 124) << r.err;
+    EXPECT_TRUE(active_caption(shot(1200)).found());
+    EXPECT_FALSE(active_caption(shot(1700)).found());
+    EXPECT_FALSE(active_caption(shot(2500)).found());
+    EXPECT_TRUE(active_caption(shot(3500)).found());
+}
+
 TEST_F(Password, WithNoPasswordStoredOnlyTheEmptyEntryIsRight) {
     settings("1", "");
     EXPECT_EQ(saver("1000 key A\n2000 key Enter\n", {}).exit_code, 0);

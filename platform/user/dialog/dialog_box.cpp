@@ -105,7 +105,7 @@ HWND make_dialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPAR
     const std::vector<ControlFacts> facts = control_facts(*d, nullptr);
     const auto first = next_tab_stop(facts, std::nullopt, false);
     const HWND first_stop = first ? d->items[*first] : 0;
-    if (SendMessage(dialog, WM_INITDIALOG, first_stop, param) && IsWindow(first_stop)) focus_control(dialog, first_stop);
+    if (SendMessage(dialog, WM_INITDIALOG, first_stop, param) && IsWindow(first_stop)) focus_control(first_stop);
     if (IsWindow(dialog) && (t->style & WS_VISIBLE)) ShowWindow(dialog, SW_SHOWNORMAL);
     return IsWindow(dialog) ? dialog : 0;
 }

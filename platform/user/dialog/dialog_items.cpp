@@ -56,14 +56,14 @@ bool carry_out(HWND dialog, KeyCommand command, MSG* msg) {
     case KeyCommand::Swallow: return true;
     case KeyCommand::NextTab:
     case KeyCommand::PrevTab:
-        if (const auto to = next_tab_stop(facts, focus, command == KeyCommand::PrevTab)) focus_control(dialog, items[*to]);
+        if (const auto to = next_tab_stop(facts, focus, command == KeyCommand::PrevTab)) focus_control(items[*to]);
         return true;
     case KeyCommand::NextInGroup:
     case KeyCommand::PrevInGroup: {
         if (!focus) return false;
         const auto to = next_in_group(facts, *focus, command == KeyCommand::PrevInGroup);
         if (to && *to != *focus) {
-            focus_control(dialog, items[*to]);
+            focus_control(items[*to]);
             if (facts[*to].code & DLGC_RADIOBUTTON) SendMessage(items[*to], BM_CLICK, 0, 0);
         }
         return true;
@@ -78,7 +78,7 @@ bool carry_out(HWND dialog, KeyCommand command, MSG* msg) {
         const auto hit = mnemonic_target(facts, focus, ansi_upper(static_cast<unsigned char>(msg->wParam)));
         if (!hit) return false;
         const HWND target = items[hit->index];
-        if (hit->action != MnemonicHit::Action::Click) focus_control(dialog, target);
+        if (hit->action != MnemonicHit::Action::Click) focus_control(target);
         if (hit->action != MnemonicHit::Action::Focus) SendMessage(target, BM_CLICK, 0, 0);
         return true;
     }

@@ -31,7 +31,7 @@ std::optional<std::size_t> focus_index(const DialogData& d);
 
 // Gives a control the focus as the dialog does: an edit's text all selected, the default
 // frame moved to a push button that takes the focus.
-void focus_control(HWND dialog, HWND control);
+void focus_control(HWND control);
 // After the focus moved to `focus` inside the dialog, by whatever means.
 void focus_moved(HWND dialog, HWND focus);
 

@@ -51,7 +51,7 @@ HWND dialog_of(HWND window) {
     return 0;
 }
 
-void focus_control(HWND, HWND control) {
+void focus_control(HWND control) {
     if (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
         SendMessage(control, EM_SETSEL, 0, static_cast<LPARAM>(MAKELONG(0, 0xFFFF)));
     SetFocus(control);
