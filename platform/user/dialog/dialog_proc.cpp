@@ -106,7 +106,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         // previous tab stop from the focus.
         const HWND to = LOWORD(static_cast<DWORD>(lParam)) ? static_cast<HWND>(wParam)
                                                            : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
-        if (to && plat::is_descendant(to, dialog)) plat::dialog::focus_control(dialog, to);
+        if (to && plat::is_descendant(to, dialog)) plat::dialog::focus_control(to);
         return 0;
     }
     case DM_GETDEFID:
