@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the pictures of the password dialogs in docs/pictures/ with the headless driver: the
-# same build gives the same pixels. Usage: scripts/dialog-pictures.sh [path/to/olvenar-headless]
+# Makes the pictures of the dialogs in docs/pictures/ with the headless driver: the same
+# build gives the same pixels. Usage: scripts/dialog-pictures.sh [path/to/olvenar-headless]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/olvenar-headless}
@@ -13,11 +13,11 @@ trap 'rm -rf "$work"' EXIT
 printf '[Screen Saver.Olvenar]\nintroType=-3\n[Screen Saver.Olvenar Dad4]\nPWProtected=1\n[ScreenSaver]\nPassword=C..Olb\n' \
   >"$work/control.ini"
 
-# name, script: each picture is taken at 3000 ms, after its script.
+# name, script[, screen, command line]: each picture is taken at 3000 ms, after its script.
 shoot() {
   printf '%b' "$2" >"$work/events"
-  "$bin" --screen 400x240 --start 2024-05-01T09:41:00 --profile-dir "$work" --events "$work/events" \
-    --shot "3000:$out/$1.png" --stop-after 3100 /s >/dev/null 2>&1 || [ $? -eq 124 ]
+  "$bin" --screen "${3:-400x240}" --start 2024-05-01T09:41:00 --profile-dir "$work" --events "$work/events" \
+    --shot "3000:$out/$1.png" --stop-after 3100 -- ${4-/s} >/dev/null 2>&1 || [ $? -eq 124 ]
 }
 
 # The edit has the focus and shows what is typed as stars; OK is the default button.
@@ -30,4 +30,17 @@ shoot password-dialog-cancel-focused '1000 key Space\n2000 key Tab\n2100 key Tab
 shoot password-dialog-system-menu '1000 key Space\n2000 key Alt+Space\n'
 # A wrong password: the wrong-password box over the dialog.
 shoot wrong-password '1000 key Space\n1500 type falsch\n2000 key Enter\n'
+
+# The settings (configure mode: no command line), with protection on.
+shoot settings '' 360x240 ''
+shoot settings-info '1000 key Alt+I\n' 480x380 ''
+# The change-password dialog: a password is stored, so the old one comes first.
+shoot change-password '1000 key Alt+S\n' 360x240 ''
+# New and repeat differ: box 1004 over the dialog.
+shoot change-password-mismatch '1000 key Alt+S\n1200 type geheim\n1400 key Tab\n1500 type gehein\n1600 key Tab\n1700 type geheim\n2000 key Enter\n' 440x260 ''
+# F1: the help window beside it.
+shoot help-window '1000 key Alt+S\n2000 key F1\n' 640x400 ''
+# No password stored: first-password mode, the old field greyed, Cancel the default button.
+printf '[Screen Saver.Olvenar]\nintroType=-3\n[Screen Saver.Olvenar Dad4]\nPWProtected=1\n' >"$work/control.ini"
+shoot change-password-first '1000 key Alt+S\n' 360x240 ''
 echo "pictures in $out"
