@@ -157,6 +157,25 @@ TEST_F(Password, CancelLeavesItRunningAndTheCloseEntryIsRefused) {
     EXPECT_TRUE(active_caption(shot(2800)).found());
 }
 
+TEST_F(Password, TheClockTicksOnAroundTheDialog) {
+    settings("1", kStoredGeheim);
+    const RunResult r = saver("1000 key A\n", {1500, 4000}, 4500);
+    EXPECT_EQ(r.exit_code, 124) << r.err;
+    const Picture early = shot(1500), late = shot(4000);
+    const Box caption = active_caption(early);
+    ASSERT_TRUE(caption.found());
+    // The caption and the icon beneath it stay as they are; the screen around them gets copies.
+    const Box kept{caption.left, caption.top, caption.right, caption.bottom + 40};
+    int changed_inside = 0, changed_outside = 0;
+    for (int y = 0; y < early.height; ++y)
+        for (int x = 0; x < early.width; ++x) {
+            const bool inside = x >= kept.left && x < kept.right && y >= kept.top && y < kept.bottom;
+            (inside ? changed_inside : changed_outside) += early.at(x, y) != late.at(x, y);
+        }
+    EXPECT_EQ(changed_inside, 0);
+    EXPECT_GT(changed_outside, 500);
+}
+
 TEST_F(Password, AfterCancelThePointerIsMeasuredFromWhereItThenIs) {
     settings("1", kStoredGeheim);
     // The pointer starts at (320, 240). A move of 6 asks; after Esc the origin is taken afresh,
