@@ -78,11 +78,16 @@ std::optional<struct stat> state_of(const fs::path& file) {
 
 bool same_state(const std::optional<struct stat>& a, const std::optional<struct stat>& b) {
     if (!a || !b) return !a && !b;
-    return a->st_ino == b->st_ino && a->st_dev == b->st_dev && a->st_size == b->st_size &&
-           a->st_mtim.tv_sec == b->st_mtim.tv_sec && a->st_mtim.tv_nsec == b->st_mtim.tv_nsec;
+    return same_file_state(*a, *b);
 }
 
 }  // namespace
+
+bool same_file_state(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
 
 bool lock_for_write(int fd, const fs::path& lock_path, const fs::path& file, const std::function<bool()>& quitting,
                     std::string& why) {

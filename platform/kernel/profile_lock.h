@@ -1,11 +1,16 @@
 // Waiting for the lock of a profile file's writes.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
 
 namespace plat {
+
+// Whether two looks at a file saw the same version of it: the same inode, size and times.
+bool same_file_state(const struct stat& a, const struct stat& b);
 
 // Takes the exclusive lock on fd. The wait blocks, so the lock goes round the waiting
 // writers in turn, but wakes every few milliseconds: it gives up after a second in which

@@ -7,15 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -76,12 +73,6 @@ bool plain_name(std::string_view name) {
 std::optional<fs::path> path_in(const fs::path& dir, std::string_view file) {
     if (dir.empty() || !plain_name(file)) return std::nullopt;
     return dir / std::string(file);
-}
-
-bool same_file_state(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 // A file as found: absent, or present with its bytes and its state when it was read.
@@ -368,7 +359,6 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
     // Read under the lock, so a write another process finished meanwhile is kept.
     const auto existing = load(*target, why);
     if (!existing) return {why};
-    if (existing->present && !(existing->st.st_mode & S_IWUSR)) return {target->string() + ": read-only"};
     ProfileFile profile(existing->bytes);
     if (key) {
         profile.set(section, *key, value);
@@ -376,6 +366,7 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
         profile.remove_section(section);
     }
     if (profile.bytes() == existing->bytes) return {};
+    if (existing->present && !(existing->st.st_mode & S_IWUSR)) return {target->string() + ": read-only"};
     if (profile.bytes().size() > max_file_size) return {target->string() + ": would grow over 16 MiB"};
 
     const fs::path target_dir = target->parent_path();
