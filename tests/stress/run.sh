@@ -72,33 +72,42 @@ echo "kills: 1000; file not whole after a kill: $torn; kills that left a tempora
 [ "$remaining" -eq 0 ] || fail "temporary files were left"
 
 echo "== 3. 100,000 random input events under ASan"
-# Keys, buttons, wheel notches and motion, at 1 to 20 ms apart.
+# Keys, buttons, wheel notches and motion, 1 to 20 ms apart. Saver mode gets everything;
+# configure mode no left button, Enter, Esc, Space or Alt, which would soon end the dialog
+# by one of its buttons, so that the events reach its controls and the dialogs it opens.
 random_events() {
-  awk -v seed="$1" -v count="$2" 'BEGIN {
+  awk -v seed="$1" -v count="$2" -v mode="$3" 'BEGIN {
     srand(seed)
-    split("A B C Q X Z 0 1 9 F1 F4 F10 F12 Enter Esc Tab Space Backspace Delete Left Right Up Down Home End", keys, " ")
-    split(" Shift+ Ctrl+ Alt+ Shift+Ctrl+", mods, " ")
-    split("left right middle wheelup wheeldown wheelleft wheelright side", buttons, " ")
+    if (mode == "saver") {
+      nkeys = split("A B C Q X Z 0 1 9 F1 F4 F10 F12 Enter Esc Tab Space Backspace Delete Left Right Up Down Home End", keys, " ")
+      nmods = split("Shift+ Ctrl+ Alt+ Shift+Ctrl+", mods, " ")
+      nbuttons = split("left right middle wheelup wheeldown wheelleft wheelright side", buttons, " ")
+    } else {
+      nkeys = split("A B C Q X Z 0 1 9 F1 F4 F10 F12 Tab Backspace Delete Left Right Up Down Home End", keys, " ")
+      nmods = split("Shift+ Ctrl+ Shift+Ctrl+", mods, " ")
+      nbuttons = split("right middle wheelup wheeldown wheelleft wheelright side", buttons, " ")
+    }
     split("down up click", verbs, " ")
     ms = 0
     for (i = 0; i < count; i++) {
       ms += 1 + int(rand() * 20)
       r = rand()
       if (r < 0.4) printf "%d move %d %d\n", ms, int(rand() * 700) - 30, int(rand() * 540) - 30
-      else if (r < 0.7) printf "%d %s %s\n", ms, verbs[1 + int(rand() * 3)], buttons[1 + int(rand() * 8)]
-      else if (r < 0.95) printf "%d key %s%s\n", ms, (rand() < 0.3 ? mods[1 + int(rand() * 4)] : ""), keys[1 + int(rand() * 25)]
+      else if (r < 0.7) printf "%d %s %s\n", ms, verbs[1 + int(rand() * 3)], buttons[1 + int(rand() * nbuttons)]
+      else if (r < 0.95) printf "%d key %s%s\n", ms, (rand() < 0.3 ? mods[1 + int(rand() * nmods)] : ""), keys[1 + int(rand() * nkeys)]
       else printf "%d type %c%c%c\n", ms, 97 + int(rand() * 26), 65 + int(rand() * 26), 48 + int(rand() * 10)
     }
     print ms + 1000 > "/dev/stderr"
   }'
 }
-# With protection on, the saver's events go to the password dialogs where they are built.
+# With protection on, a close attempt in saver mode opens the password dialog, and the
+# events go on to it and to the wrong-password box; the password is not one they type.
 printf '[Screen Saver.Olvenar Dad4]\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=QWERTYUIOPASDFGHJKLZ\r\n' >"$work/protected.ini"
 for mode in saver configure; do
   dir="$work/events-$mode"
   mkdir -p "$dir"
   cp "$work/protected.ini" "$dir/control.ini"
-  end=$(random_events 4711 100000 2>&1 >"$dir/events")
+  end=$(random_events 4711 100000 "$mode" 2>&1 >"$dir/events")
   args=()
   [ "$mode" = saver ] && args=(/s)
   start=$(seconds)
@@ -106,13 +115,15 @@ for mode in saver configure; do
   timeout -s KILL 1800 "$headless" --profile-dir "$dir" --events "$dir/events" --stop-after "$end" -- "${args[@]}" \
     >/dev/null 2>"$dir/err" || code=$?
   elapsed=$(since "$start")
-  echo "$mode mode: exit code $code after ${elapsed} s (the program's own, or 124: the script ran out)"
+  echo "$mode mode: exit code $code after ${elapsed} s (124: every event was given; else the program's own code)"
   case $code in
     0 | 1 | 124) ;;
     137) fail "$mode mode hung" ;;
     *) fail "$mode mode: $(head -5 "$dir/err")" ;;
   esac
-  grep -q "ERROR: AddressSanitizer\|runtime error" "$dir/err" && fail "$mode mode: $(grep -m1 "ERROR\|runtime error" "$dir/err")"
+  if grep -q "ERROR: AddressSanitizer\|runtime error\|LeakSanitizer" "$dir/err"; then
+    fail "$mode mode: $(grep -m1 "ERROR\|runtime error" "$dir/err")"
+  fi
 done
 
 [ "$status" -eq 0 ] && echo "all stress runs passed"
