@@ -31,19 +31,33 @@ HWND enabled_popup_of(HWND top) {
     return enabled_popup_of(found);
 }
 
+namespace {
+
+// WM_ACTIVATEAPP goes to every top-level window of the program, not only the active one.
+void tell_top_levels(bool active) {
+    const std::vector<HWND> tops = state().wm.top_level;
+    for (HWND h : tops)
+        if (find_window(h)) SendMessage(h, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+}
+
+}  // namespace
+
 void set_app_active(bool active) {
     Platform& p = state();
     if (p.wm.app_active == active) return;
     p.wm.app_active = active;
     const HWND a = p.wm.active;
-    if (!find_window(a)) return;
     if (!active) {
         // Another program took over: the desktop does not ask whether it may.
-        SendMessage(a, WM_NCACTIVATE, FALSE, 0);
-        SendMessage(a, WM_ACTIVATE, WA_INACTIVE, 0);
-        SendMessage(a, WM_ACTIVATEAPP, FALSE, 0);
-    } else {
-        SendMessage(a, WM_ACTIVATEAPP, TRUE, 0);
+        if (find_window(a)) {
+            SendMessage(a, WM_NCACTIVATE, FALSE, 0);
+            SendMessage(a, WM_ACTIVATE, WA_INACTIVE, 0);
+        }
+        tell_top_levels(false);
+        return;
+    }
+    tell_top_levels(true);
+    if (find_window(a)) {
         SendMessage(a, WM_NCACTIVATE, TRUE, 0);
         SendMessage(a, WM_ACTIVATE, WA_ACTIVE, 0);
     }

@@ -2,6 +2,7 @@
 // platform's resources, called the way a program calls them, on a virtual screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ LRESULT probe_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!wParam && refuse_deactivation) return 0;
         break;
     case WM_SYSCOMMAND: heard.push_back("syscommand " + std::to_string(wParam)); return 0;
+    case WM_ACTIVATEAPP: heard.push_back("activateapp " + std::to_string(wParam)); break;
     default: break;
     }
     for (UINT m : churn_on)
@@ -149,6 +151,11 @@ TEST_F(Windows, ActivationGoesBackToTheOwnerOfAWindowThatHeldOnToIt) {
     refuse_deactivation = true;
     const HWND other = popup(200, 10, 50, 50);
     EXPECT_EQ(GetActiveWindow(), dialog) << "its refusal holds it";
+    // Another program takes over: every window of this one hears so, not the active one only.
+    heard.clear();
+    input({.kind = plat::InputKind::FocusLost});
+    pump(3);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "activateapp 0"), 3) << "owner, dialog and the other";
     DestroyWindow(dialog);
     EXPECT_EQ(GetActiveWindow(), owner);
     EXPECT_TRUE(IsWindow(other));
