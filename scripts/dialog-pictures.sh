@@ -43,4 +43,8 @@ shoot help-window '1000 key Alt+S\n2000 key F1\n' 640x400 ''
 # No password stored: first-password mode, the old field greyed, Cancel the default button.
 printf '[Screen Saver.Olvenar]\nintroType=-3\n[Screen Saver.Olvenar Dad4]\nPWProtected=1\n' >"$work/control.ini"
 shoot change-password-first '1000 key Alt+S\n' 360x240 ''
+# A disabled button: the configure dialog's "Setze Kennwort..." while protection is off.
+printf '[Screen Saver.Olvenar Dad4]\nPWProtected=0\n' >"$work/control.ini"
+"$bin" --screen 400x300 --profile-dir "$work" --shot "500:$out/configure-dialog.png" --stop-after 600 /c \
+  >/dev/null 2>&1 || [ $? -eq 124 ]
 echo "pictures in $out"
