@@ -24,10 +24,16 @@ struct Command {
     friend bool operator==(const Command&, const Command&) = default;
 };
 std::vector<Command> commands;
+// WM_VSCROLL's code and position.
+std::vector<std::pair<WORD, int>> scrolls;
 
 LRESULT parent_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND) {
         commands.push_back({static_cast<int>(wParam), GET_WM_COMMAND_CMD(lParam)});
+        return 0;
+    }
+    if (message == WM_VSCROLL) {
+        scrolls.emplace_back(static_cast<WORD>(wParam), LOWORD(static_cast<DWORD>(lParam)));
         return 0;
     }
     return DefWindowProc(window, message, wParam, lParam);
@@ -41,6 +47,7 @@ protected:
 
     void SetUp() override {
         commands.clear();
+        scrolls.clear();
         WNDCLASS wc{};
         wc.lpfnWndProc = parent_proc;
         wc.hInstance = screen.instance();
@@ -253,6 +260,106 @@ TEST_F(Controls, TheCaretBlinksInTheFocusedEditAndTheMouseSelects) {
     EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), static_cast<LRESULT>(MAKELONG(3, 6)));
     EXPECT_GT(count({x0, client.top, x0 + font->text_width("def"), client.bottom}, kNavy), 20)
         << "the selection highlighted";
+}
+
+int count_of(WORD code) {
+    int n = 0;
+    for (const Command& c : commands) n += c.code == code;
+    return n;
+}
+
+TEST_F(Controls, AListBoxKeepsItsItemsSortedAndMovesByKeysLettersAndMouse) {
+    const HWND list = control("LISTBOX", "", LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 9, 10, 10, 150, 80);
+    ASSERT_TRUE(list);
+    for (const char* name : {"Liberation Serif", "DejaVu Sans", "Liberation Sans", "DejaVu Serif", "Courier", "Arial",
+                             "Bitstream", "Cantarell", "FreeSans", "Gentium"})
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 10);
+    char text[64];
+    SendMessage(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "Arial");
+    EXPECT_EQ(SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("liberation sans")), 8);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    SetFocus(list);
+    key(VK_DOWN);
+    key(VK_END);
+    type("d");
+    pump();
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 4) << "DejaVu Sans, the first after the end that starts with d";
+    EXPECT_EQ(count_of(LBN_SELCHANGE), 3);
+    const int top = static_cast<int>(SendMessage(list, LB_GETTOPINDEX, 0, 0));
+    EXPECT_LE(top, 4);
+    // A click on the first row shown selects it; the wheel scrolls without selecting.
+    const plat::Rect client = plat::find_window(list)->client;
+    click(client.left + 20, client.top + 3);
+    pump();
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), top);
+    SendMessage(list, LB_SETTOPINDEX, 0, 0);
+    SendMessage(list, WM_MOUSEWHEEL, static_cast<WPARAM>(MAKELONG(0, static_cast<WORD>(-WHEEL_DELTA))), 0);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 3);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), top);
+    // Dragging the thumb to the bottom of the bar shows the last page.
+    SendMessage(list, LB_SETTOPINDEX, 0, 0);
+    const int bar_x = client.right - plat::look::metrics::kScrollBar / 2;
+    input({.kind = plat::InputKind::PointerMove, .x = bar_x, .y = client.top + plat::look::metrics::kScrollBar + 2});
+    input({.kind = plat::InputKind::ButtonDown});
+    input({.kind = plat::InputKind::PointerMove, .x = bar_x, .y = client.bottom + 40});
+    input({.kind = plat::InputKind::ButtonUp});
+    pump();
+    const int rows = static_cast<int>(10 - SendMessage(list, LB_GETTOPINDEX, 0, 0));
+    EXPECT_GT(rows, 1);
+    EXPECT_LT(rows, 10);
+    EXPECT_EQ(SendMessage(list, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS | DLGC_WANTCHARS);
+}
+
+TEST_F(Controls, ASimpleComboSelectsWhatIsTypedAndShowsWhatIsChosen) {
+    const HWND combo = control("COMBOBOX", "", CBS_SIMPLE | CBS_SORT | WS_VSCROLL | WS_TABSTOP, 1136, 10, 10, 150, 120);
+    ASSERT_TRUE(combo);
+    for (const char* name : {"Liberation Serif", "DejaVu Sans", "Liberation Sans", "Arial"})
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    SetFocus(combo);
+    type("lib");
+    pump();
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 2) << "Liberation Sans";
+    EXPECT_EQ(text_of(combo), "lib") << "the typed text stays as typed";
+    EXPECT_EQ(count_of(CBN_EDITCHANGE), 3);
+    EXPECT_EQ(count_of(CBN_SELCHANGE), 1);
+    key(VK_DOWN);
+    pump();
+    EXPECT_EQ(text_of(combo), "Liberation Serif");
+    EXPECT_EQ(SendMessage(combo, EM_GETSEL, 0, 0), static_cast<LRESULT>(MAKELONG(0, 16))) << "all of it selected";
+    type("X");
+    pump();
+    EXPECT_EQ(text_of(combo), "X");
+    SendMessage(combo, CB_SETCURSEL, 0, 0);
+    EXPECT_EQ(text_of(combo), "Arial");
+    // The dialog's select-all reaches the field, not the list's limit.
+    SendMessage(combo, EM_SETSEL, 0, static_cast<LPARAM>(MAKELONG(0, 0xFFFF)));
+    EXPECT_EQ(SendMessage(combo, EM_GETSEL, 0, 0), static_cast<LRESULT>(MAKELONG(0, 5)));
+}
+
+TEST_F(Controls, AScrollBarAsksItsOwnerAndShowsWhatItIsTold) {
+    const HWND bar = control("SCROLLBAR", "", SBS_VERT, 4, 200, 10, 17, 120);
+    ASSERT_TRUE(bar);
+    SetScrollRange(bar, SB_CTL, 0, 10, FALSE);
+    SetScrollPos(bar, SB_CTL, 20, TRUE);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 10) << "kept within the range";
+    SetScrollPos(bar, SB_CTL, 0, TRUE);
+    click(208, 10 + 119);
+    click(208, 10 + 60);
+    pump();
+    EXPECT_EQ(scrolls, (std::vector<std::pair<WORD, int>>{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}, {SB_PAGEDOWN, 0},
+                                                          {SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0) << "the owner moves the thumb, not the bar";
+    scrolls.clear();
+    input({.kind = plat::InputKind::PointerMove, .x = 208, .y = 10 + 17 + 3});
+    input({.kind = plat::InputKind::ButtonDown});
+    input({.kind = plat::InputKind::PointerMove, .x = 208, .y = 200});
+    input({.kind = plat::InputKind::ButtonUp});
+    pump();
+    ASSERT_GE(scrolls.size(), 3u);
+    EXPECT_EQ(scrolls[scrolls.size() - 3], (std::pair<WORD, int>{SB_THUMBTRACK, 10}));
+    EXPECT_EQ(scrolls[scrolls.size() - 2], (std::pair<WORD, int>{SB_THUMBPOSITION, 10}));
 }
 
 }  // namespace

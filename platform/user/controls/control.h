@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "gdi/font.h"
+#include "user/controls/list_model.h"
 #include "geometry/geometry.h"
 #include "user/look/canvas.h"
 #include "user/window_manager.h"
@@ -74,5 +75,16 @@ void register_control_classes();
 LRESULT static_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT button_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT edit_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT listbox_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT combobox_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT scrollbar_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The LB_ messages on a list's model (the combo box maps its CB_ messages onto them);
+// handled tells whether it was one.
+LRESULT list_message(ListModel& model, UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+
+// A mouse message's point, in the control's coordinates.
+inline int point_x(LPARAM lParam) { return static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam))); }
+inline int point_y(LPARAM lParam) { return static_cast<std::int16_t>(HIWORD(static_cast<DWORD>(lParam))); }
 
 }  // namespace plat::controls

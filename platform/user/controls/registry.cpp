@@ -6,12 +6,16 @@ void register_control_classes() {
     struct Builtin {
         const char* name;
         WNDPROC proc;
+        UINT style;
     };
     // Made by the platform for every module: they are not the program's to fail or replace.
-    for (const Builtin& b : {Builtin{"STATIC", static_proc}, Builtin{"BUTTON", button_proc}, Builtin{"EDIT", edit_proc}}) {
+    for (const Builtin& b : {Builtin{"STATIC", static_proc, 0}, Builtin{"BUTTON", button_proc, 0},
+                             Builtin{"EDIT", edit_proc, 0}, Builtin{"LISTBOX", listbox_proc, CS_DBLCLKS},
+                             Builtin{"COMBOBOX", combobox_proc, CS_DBLCLKS}, Builtin{"SCROLLBAR", scrollbar_proc, 0}}) {
         WindowClass c;
         c.name = b.name;
         c.proc = b.proc;
+        c.style = b.style;
         c.cursor = kArrowCursor;
         state().wm.classes.push_back(std::move(c));
     }
