@@ -660,6 +660,42 @@ constexpr UINT HELP_QUIT = 0x0002;
 // HELP_QUIT closes the help window.
 BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data);
 
+// ---- COMMDLG: the common Font dialog ------------------------------------------
+constexpr DWORD CF_SCREENFONTS = 0x00000001;
+constexpr DWORD CF_PRINTERFONTS = 0x00000002;
+constexpr DWORD CF_INITTOLOGFONTSTRUCT = 0x00000040;
+constexpr DWORD CF_EFFECTS = 0x00000100;
+constexpr DWORD CF_ANSIONLY = 0x00000400;
+
+constexpr UINT BOLD_FONTTYPE = 0x0100;
+constexpr UINT ITALIC_FONTTYPE = 0x0200;
+constexpr UINT REGULAR_FONTTYPE = 0x0400;
+constexpr UINT SCREEN_FONTTYPE = 0x2000;
+
+constexpr BYTE ANSI_CHARSET = 0;
+
+struct CHOOSEFONT {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HDC hDC;
+    LOGFONT* lpLogFont;
+    int iPointSize;  // tenths of a point, filled in when the user chose
+    DWORD Flags;
+    COLORREF rgbColors;
+    LPARAM lCustData;
+    FARPROC lpfnHook;
+    LPCSTR lpTemplateName;
+    HINSTANCE hInstance;
+    LPSTR lpszStyle;
+    UINT nFontType;
+    int nSizeMin;
+    int nSizeMax;
+};
+
+// Runs the modal Font dialog over hwndOwner. Nonzero when the user chose a font, which is
+// then in *lpLogFont; 0 when the user cancelled or the dialog could not run.
+BOOL ChooseFont(CHOOSEFONT* choose);
+
 // ---- the C run-time: the platform's own generator and clock ---------------
 namespace crt {
 using time_t = std::int64_t;

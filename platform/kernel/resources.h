@@ -57,5 +57,7 @@ struct ResourceTable {
 extern const ResourceTable ProgramResources;
 // The platform's own dialogs (the message box), from platform/user/res/platform.rc.
 extern const ResourceTable PlatformResources;
+// The common dialogs' own, made from platform/commdlg/res/commdlg.rc.
+extern const ResourceTable CommonDialogResources;
 
 }  // namespace plat

@@ -89,6 +89,22 @@ constexpr std::uint32_t ss_simple = 0x0B;
 constexpr std::uint32_t ss_leftnowordwrap = 0x0C;
 constexpr std::uint32_t ss_noprefix = 0x80;
 
+// list-box, combo-box and scroll-bar styles
+constexpr std::uint32_t lbs_notify = 0x0001;
+constexpr std::uint32_t lbs_sort = 0x0002;
+constexpr std::uint32_t lbs_hasstrings = 0x0040;
+constexpr std::uint32_t lbs_nointegralheight = 0x0100;
+constexpr std::uint32_t lbs_disablenoscroll = 0x1000;
+constexpr std::uint32_t cbs_simple = 0x0001;
+constexpr std::uint32_t cbs_dropdown = 0x0002;
+constexpr std::uint32_t cbs_dropdownlist = 0x0003;
+constexpr std::uint32_t cbs_autohscroll = 0x0040;
+constexpr std::uint32_t cbs_sort = 0x0100;
+constexpr std::uint32_t cbs_hasstrings = 0x0200;
+constexpr std::uint32_t cbs_disablenoscroll = 0x0800;
+constexpr std::uint32_t sbs_horz = 0x0000;
+constexpr std::uint32_t sbs_vert = 0x0001;
+
 // dialog-box command ids
 constexpr int id_ok = 1;
 constexpr int id_cancel = 2;
