@@ -3,6 +3,7 @@
 // the pixels they leave on the screen.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,16 @@ protected:
         input({.kind = plat::InputKind::KeyDown, .vk = static_cast<unsigned>(vk)});
         input({.kind = plat::InputKind::KeyUp, .vk = static_cast<unsigned>(vk)});
     }
+    // Each character with the press of its key, as a keyboard types it.
     void type(std::string_view text) {
-        for (const char c : text) input({.kind = plat::InputKind::Char, .ch = static_cast<unsigned char>(c)});
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            const bool plain = std::isalnum(byte) && byte < 0x80;
+            const unsigned vk = plain ? static_cast<unsigned>(std::toupper(byte)) : c == ' ' ? VK_SPACE : VK_UNMAPPED;
+            input({.kind = plat::InputKind::KeyDown, .vk = vk});
+            input({.kind = plat::InputKind::Char, .ch = byte});
+            input({.kind = plat::InputKind::KeyUp, .vk = vk});
+        }
     }
 
     // Runs the queue until nothing but timers is left, then a little of virtual time more.

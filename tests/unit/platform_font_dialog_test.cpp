@@ -1,7 +1,8 @@
-// The common Font dialog run by the keyboard and the mouse on a virtual screen: what it
-// gives back in the logical-font record, and what it shows.
+// The common Font dialog run by the keyboard on a virtual screen: what it gives back in the
+// logical-font record, and what it shows.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -50,8 +51,16 @@ protected:
         input({.kind = plat::InputKind::KeyDown, .vk = static_cast<unsigned>(vk), .alt = alt});
         input({.kind = plat::InputKind::KeyUp, .vk = static_cast<unsigned>(vk), .alt = alt});
     }
+    // Each character with the press of its key, as a keyboard types it.
     void type(std::string_view text) {
-        for (const char c : text) input({.kind = plat::InputKind::Char, .ch = static_cast<unsigned char>(c)});
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            const bool plain = std::isalnum(byte) && byte < 0x80;
+            const unsigned vk = plain ? static_cast<unsigned>(std::toupper(byte)) : c == ' ' ? VK_SPACE : VK_UNMAPPED;
+            input({.kind = plat::InputKind::KeyDown, .vk = vk});
+            input({.kind = plat::InputKind::Char, .ch = byte});
+            input({.kind = plat::InputKind::KeyUp, .vk = vk});
+        }
     }
     void alt(char letter) {
         input({.kind = plat::InputKind::KeyDown, .vk = static_cast<unsigned>(VK_MENU)});
