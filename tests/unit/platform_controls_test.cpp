@@ -3,7 +3,6 @@
 // the pixels they leave on the screen.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "user/look/metrics.h"
 #include "user/look/palette.h"
 #include "user/window_manager.h"
+#include "queued_input.h"
 #include "virtual_screen.h"
 
 namespace {
@@ -44,6 +44,7 @@ class Controls : public ::testing::Test {
 protected:
     support::VirtualScreen screen{320, 200};
     plat::Platform& platform = screen.platform();
+    support::QueuedInput keyboard{platform};
     HWND parent = 0;
 
     void SetUp() override {
@@ -66,27 +67,10 @@ protected:
                               static_cast<HMENU>(id), screen.instance(), nullptr);
     }
 
-    void input(plat::InputEvent e) { platform.queue.input.push_back(e); }
-    void click(int x, int y) {
-        input({.kind = plat::InputKind::PointerMove, .x = x, .y = y});
-        input({.kind = plat::InputKind::ButtonDown});
-        input({.kind = plat::InputKind::ButtonUp});
-    }
-    void key(WPARAM vk) {
-        input({.kind = plat::InputKind::KeyDown, .vk = static_cast<unsigned>(vk)});
-        input({.kind = plat::InputKind::KeyUp, .vk = static_cast<unsigned>(vk)});
-    }
-    // Each character with the press of its key, as a keyboard types it.
-    void type(std::string_view text) {
-        for (const char c : text) {
-            const auto byte = static_cast<unsigned char>(c);
-            const bool plain = std::isalnum(byte) && byte < 0x80;
-            const unsigned vk = plain ? static_cast<unsigned>(std::toupper(byte)) : c == ' ' ? VK_SPACE : VK_UNMAPPED;
-            input({.kind = plat::InputKind::KeyDown, .vk = vk});
-            input({.kind = plat::InputKind::Char, .ch = byte});
-            input({.kind = plat::InputKind::KeyUp, .vk = vk});
-        }
-    }
+    void input(plat::InputEvent e) { keyboard.input(e); }
+    void click(int x, int y) { keyboard.click(x, y); }
+    void key(WPARAM vk) { keyboard.key(vk); }
+    void type(std::string_view text) { keyboard.type(text); }
 
     // Runs the queue until nothing but timers is left, then a little of virtual time more.
     void pump(int ms = 20) {

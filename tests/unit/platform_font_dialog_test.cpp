@@ -2,7 +2,6 @@
 // logical-font record, and what it shows.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -12,6 +11,7 @@
 #include "commdlg/res/commdlg_ids.h"
 #include "commdlg/typeface_choice.h"
 #include "user/window_manager.h"
+#include "queued_input.h"
 #include "virtual_screen.h"
 
 namespace {
@@ -39,6 +39,7 @@ class FontDialog : public ::testing::Test {
 protected:
     support::VirtualScreen screen{640, 400};
     plat::Platform& platform = screen.platform();
+    support::QueuedInput keyboard{platform};
 
     void SetUp() override {
         on_shot = nullptr;
@@ -46,29 +47,9 @@ protected:
     }
     void TearDown() override { UnhookWindowsHook(WH_MSGFILTER, reinterpret_cast<FARPROC>(shot_filter)); }
 
-    void input(plat::InputEvent e) { platform.queue.input.push_back(e); }
-    void key(WPARAM vk, bool alt = false) {
-        input({.kind = plat::InputKind::KeyDown, .vk = static_cast<unsigned>(vk), .alt = alt});
-        input({.kind = plat::InputKind::KeyUp, .vk = static_cast<unsigned>(vk), .alt = alt});
-    }
-    // Each character with the press of its key, as a keyboard types it.
-    void type(std::string_view text) {
-        for (const char c : text) {
-            const auto byte = static_cast<unsigned char>(c);
-            const bool plain = std::isalnum(byte) && byte < 0x80;
-            const unsigned vk = plain ? static_cast<unsigned>(std::toupper(byte)) : c == ' ' ? VK_SPACE : VK_UNMAPPED;
-            input({.kind = plat::InputKind::KeyDown, .vk = vk});
-            input({.kind = plat::InputKind::Char, .ch = byte});
-            input({.kind = plat::InputKind::KeyUp, .vk = vk});
-        }
-    }
-    void alt(char letter) {
-        input({.kind = plat::InputKind::KeyDown, .vk = static_cast<unsigned>(VK_MENU)});
-        input({.kind = plat::InputKind::KeyDown, .vk = static_cast<unsigned>(std::toupper(letter)), .alt = true});
-        input({.kind = plat::InputKind::Char, .ch = static_cast<unsigned char>(letter), .alt = true});
-        input({.kind = plat::InputKind::KeyUp, .vk = static_cast<unsigned>(std::toupper(letter)), .alt = true});
-        input({.kind = plat::InputKind::KeyUp, .vk = static_cast<unsigned>(VK_MENU)});
-    }
+    void key(WPARAM vk) { keyboard.key(vk); }
+    void type(std::string_view text) { keyboard.type(text); }
+    void alt(char letter) { keyboard.alt(letter); }
 
     // Runs the dialog on a record; the input queued beforehand drives it.
     BOOL run(LOGFONT& font, DWORD flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_ANSIONLY) {

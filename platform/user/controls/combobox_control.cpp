@@ -142,10 +142,7 @@ LRESULT combobox_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         data->pane.model = ListModel((style_of(handle) & CBS_SORT) != 0);
         data->pane.scroll_bar = (style_of(handle) & WS_VSCROLL) != 0;
-        if (Window* w = find_window(handle)) {
-            data->line.model.set_text(w->text);
-            w->text.clear();  // the field holds the text from now on
-        }
+        take_window_text(handle, data->line);
         return 0;
     case WM_PAINT:
         paint(handle, *data);

@@ -47,12 +47,10 @@ void react(HWND handle, EditData& data, EditOutcome outcome) {
 }
 
 void set_up(HWND handle, EditData& data) {
-    Window* w = find_window(handle);
-    if (!w) return;
-    data.line.model.set_password((w->style & ES_PASSWORD) != 0);
-    data.line.model.set_text(w->text);
-    w->text.clear();  // the model holds the text from now on
-    if (!(w->style & ES_AUTOHSCROLL))
+    const DWORD style = style_of(handle);
+    data.line.model.set_password((style & ES_PASSWORD) != 0);
+    take_window_text(handle, data.line);
+    if (!(style & ES_AUTOHSCROLL))
         data.line.model.set_fits([handle](std::string_view shown) {
             const Font* font = font_of(handle);
             return !font || font->text_width(shown) <= field_width(handle) - 2 * look::metrics::kEditMargin;

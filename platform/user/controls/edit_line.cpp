@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "user/look/metrics.h"
+#include "user/window_manager.h"
 #include "user/look/palette.h"
 
 namespace plat::controls {
@@ -82,6 +83,13 @@ void select_by_message(EditLine& line, LPARAM lParam) {
     const WORD begin = LOWORD(static_cast<DWORD>(lParam));
     const WORD end = HIWORD(static_cast<DWORD>(lParam));
     line.model.select(begin == 0xFFFF ? static_cast<std::size_t>(-1) : begin, end == 0xFFFF ? std::string::npos : end);
+}
+
+void take_window_text(HWND handle, EditLine& line) {
+    Window* w = find_window(handle);
+    if (!w) return;
+    line.model.set_text(w->text);
+    w->text.clear();
 }
 
 void restart_caret(HWND handle, bool& caret_on) {

@@ -40,6 +40,8 @@ void follow_caret(EditLine& line, const Font* font, int width);
 // EM_SETSEL's lParam: start and end in its words; 0xFFFF as the start selects nothing, as
 // the end, up to the end of the text.
 void select_by_message(EditLine& line, LPARAM lParam);
+// The window's text moves into the line, which holds it from then on.
+void take_window_text(HWND handle, EditLine& line);
 // The caret shows at once and blinks on the control's own timer while it has the focus.
 void restart_caret(HWND handle, bool& caret_on);
 // Focus gained or lost: the caret starts or stops, the selection shows or hides.
