@@ -35,4 +35,5 @@ int RunConfigureDialog(HINSTANCE instance, int ownerIsActiveWindow);
 int RegisterConfigClasses(HINSTANCE instance);
 BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+int ChooseClockFont(HWND owner);
 void ShowInfoDialog(HWND owner);

@@ -113,6 +113,9 @@ BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM
         case IDC_INFO:
             ShowInfoDialog(dialog);
             return FALSE;
+        case IDC_FONT:
+            ChooseClockFont(dialog);
+            return FALSE;
         default:
             return FALSE;
         }
@@ -122,6 +125,25 @@ BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM
         return FALSE;
     }
     return FALSE;
+}
+
+int ChooseClockFont(HWND owner)
+{
+    LOGFONT font;
+    CHOOSEFONT choice = {}; /* every field zero but those set here */
+    int chosen;
+
+    font = SaverSettings.ClockFont;
+    choice.lStructSize = sizeof choice;
+    choice.hwndOwner = owner;
+    choice.lpLogFont = &font;
+    choice.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_ANSIONLY;
+    choice.nFontType = SCREEN_FONTTYPE;
+    chosen = ChooseFont(&choice);
+    /* The chosen font reaches the file with the configure dialog's OK. */
+    if (chosen)
+        SaverSettings.ClockFont = font;
+    return chosen;
 }
 
 void ShowInfoDialog(HWND owner)

@@ -34,6 +34,7 @@ shoot wrong-password '1000 key Space\n1500 type falsch\n2000 key Enter\n'
 # The settings (configure mode: no command line), with protection on.
 shoot settings '' 360x240 ''
 shoot settings-info '1000 key Alt+I\n' 480x380 ''
+shoot settings-font '1000 key Alt+F\n' 520x340 ''
 # The change-password dialog: a password is stored, so the old one comes first.
 shoot change-password '1000 key Alt+S\n' 360x240 ''
 # New and repeat differ: box 1004 over the dialog.
