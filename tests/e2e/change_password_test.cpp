@@ -35,6 +35,8 @@ TEST(ChangePassword, AFirstPasswordIsTypedTwice) {
         // Opening: the focus is in the new field, Tab skips the disabled old one.
         {"typed twice", {"type abc", "key Tab", "type abc", "key Enter"}, with_password("kiC")},
         {"letter case differs", {"type abc", "key Tab", "type ABC", "key Enter"}, with_password("kiC")},
+        // The greyed label's mnemonic is passed over: the typing stays in new.
+        {"Alt+K skipped", {"key Alt+K", "type abc", "key Tab", "type abc", "key Enter"}, with_password("kiC")},
         // While new is empty, Cancel is the default button: Enter cancels and writes nothing.
         {"Enter with nothing typed", {"key Enter"}, none},
         {"typed and taken back", {"type a", "key Backspace", "key Enter"}, none},
@@ -75,6 +77,8 @@ TEST(ChangePassword, ChangingNeedsTheOldPassword) {
          with_password("p")},
         // Right old and both new fields empty: the password is cleared.
         {"clearing", {"type abc", "key Enter"}, with_password("")},
+        // While new is greyed, its label's mnemonic is passed over: the typing stays in old.
+        {"Alt+N skipped", {"key Alt+N", "type abc", "key Enter"}, with_password("")},
         // New and repeat stay disabled until old has text: Tab goes past them to OK.
         {"new disabled at first", {"key Tab", "type zz", "key Esc"}, stored},
         {"wrong old then Cancel", {"type abd", "key Enter", "key Enter", "key Esc"}, stored},
