@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "gdi/dc_access.h"
 #include "user/dialog/dialog_manager.h"
+#include "user/look/metrics.h"
 #include "user/window_manager.h"
 #include "virtual_screen.h"
 
 namespace {
 
+namespace look = plat::look;
 using plat::dialog::ControlFacts;
 using plat::dialog::KeyCommand;
 
@@ -412,6 +415,44 @@ TEST_F(Dialogs, TheSystemMenuGreysAnEntrySoThatItCannotBeChosen) {
     EXPECT_TRUE(heard("same copy 1"));
     EXPECT_FALSE(heard("syscommand 61536"));
     EXPECT_TRUE(heard("reverted 0"));
+}
+
+// The pointer on the system-menu box opens the menu; a click on an entry chooses it.
+plat::Platform* clicking_platform = nullptr;
+
+TEST_F(Dialogs, AClickOnTheSystemMenuBoxOpensTheMenuAndAnEntryIsChosenByAClick) {
+    clicking_platform = &platform;
+    struct Probe {
+        static BOOL proc(HWND d, UINT m, WPARAM w, LPARAM) {
+            if (m == WM_INITDIALOG) {
+                ShowWindow(d, SW_SHOWNORMAL);
+                // Where the box is, and the menu's second entry ("Schließen") below it.
+                const plat::Window* win = plat::find_window(d);
+                const look::FrameLayout layout = look::frame_layout({0, 0, win->rect.width(), win->rect.height()},
+                                                                    plat::frame_style_of(win->style));
+                const int box_x = win->rect.left + layout.system_menu.left + 4;
+                const int box_y = win->rect.top + layout.system_menu.top + 4;
+                const int entry = plat::system_font()->height() + 2 * look::metrics::kMenuItemPad;
+                const int close_y = win->rect.top + layout.system_menu.bottom + 1 + entry + entry / 2;
+                auto& input = clicking_platform->queue.input;
+                input.push_back({.kind = plat::InputKind::PointerMove, .x = box_x, .y = box_y});
+                input.push_back({.kind = plat::InputKind::ButtonDown});
+                input.push_back({.kind = plat::InputKind::ButtonUp});
+                input.push_back({.kind = plat::InputKind::PointerMove, .x = box_x + 10, .y = close_y});
+                input.push_back({.kind = plat::InputKind::ButtonDown});
+                input.push_back({.kind = plat::InputKind::ButtonUp});
+                return TRUE;
+            }
+            if (m == WM_SYSCOMMAND) note("syscommand " + std::to_string(w));
+            if (m == WM_COMMAND) {
+                EndDialog(d, static_cast<int>(w));
+                return TRUE;
+            }
+            return FALSE;
+        }
+    };
+    EXPECT_EQ(DialogBox(fixture_instance, MAKEINTRESOURCE(10), owner, reinterpret_cast<FARPROC>(Probe::proc)), IDCANCEL);
+    EXPECT_TRUE(heard("syscommand 61536")) << "Schlie\xDF" "en sends SC_CLOSE, which closes the dialog as Cancel";
 }
 
 }  // namespace
