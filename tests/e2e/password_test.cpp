@@ -147,8 +147,10 @@ TEST_F(Password, CancelLeavesItRunningAndTheCloseEntryIsRefused) {
         EXPECT_EQ(r.exit_code, 124) << cancel << r.err;
         EXPECT_FALSE(active_caption(shot(3000)).found()) << cancel;
     }
-    // Alt+F4 and the system menu's greyed Close leave the dialog up; the password still works.
-    const RunResult r = saver("1000 key A\n1500 key Alt+F4\n2000 key Alt+Space\n2100 key Down\n2200 key Enter\n"
+    // Alt+F4, the task list and the next window (Ctrl+Esc, Alt+Esc) and the system menu's
+    // greyed Close are refused: the dialog stays up and the password still works.
+    const RunResult r = saver("1000 key A\n1500 key Alt+F4\n1600 key Ctrl+Esc\n1700 key Alt+Esc\n"
+                              "2000 key Alt+Space\n2100 key Down\n2200 key Enter\n"
                               "2300 key Esc\n3000 type geheim\n3500 key Enter\n",
                               {1800, 2250, 2800});
     EXPECT_EQ(r.exit_code, 0) << r.err;

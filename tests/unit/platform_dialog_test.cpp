@@ -42,30 +42,31 @@ TEST(DialogKeys, KeysMeanWhatTheFocusedControlLeavesToTheDialog) {
     struct Case {
         UINT message;
         WPARAM key;
-        bool shift;
+        plat::dialog::Modifiers held;
         UINT focus_code;
         KeyCommand command;
     };
     const Case cases[] = {
-        {WM_KEYDOWN, VK_TAB, false, kEdit, KeyCommand::NextTab},
-        {WM_KEYDOWN, VK_TAB, true, kEdit, KeyCommand::PrevTab},
-        {WM_KEYDOWN, VK_TAB, false, DLGC_WANTTAB, KeyCommand::None},
-        {WM_KEYDOWN, VK_DOWN, false, kButton, KeyCommand::NextInGroup},
-        {WM_KEYDOWN, VK_LEFT, false, kButton, KeyCommand::PrevInGroup},
-        {WM_KEYDOWN, VK_LEFT, false, kEdit, KeyCommand::None},  // the edit's caret
-        {WM_KEYDOWN, VK_RETURN, false, kEdit, KeyCommand::PressDefault},
-        {WM_KEYDOWN, VK_ESCAPE, false, kEdit, KeyCommand::Cancel},
-        {WM_KEYDOWN, VK_RETURN, false, DLGC_WANTALLKEYS, KeyCommand::None},
-        {WM_KEYDOWN, 'K', false, kEdit, KeyCommand::None},
-        {WM_CHAR, 'k', false, kEdit, KeyCommand::None},          // typed into the edit
-        {WM_CHAR, 'k', false, kButton, KeyCommand::Mnemonic},    // a button takes no text
-        {WM_SYSCHAR, 'k', false, kEdit, KeyCommand::Mnemonic},   // Alt+K from anywhere
-        {WM_CHAR, '\t', false, kEdit, KeyCommand::Swallow},      // Tab's character after the move
-        {WM_CHAR, '\r', false, kEdit, KeyCommand::Swallow},
-        {WM_KEYUP, VK_TAB, false, kEdit, KeyCommand::None},
+        {WM_KEYDOWN, VK_TAB, {}, kEdit, KeyCommand::NextTab},
+        {WM_KEYDOWN, VK_TAB, {.shift = true}, kEdit, KeyCommand::PrevTab},
+        {WM_KEYDOWN, VK_TAB, {}, DLGC_WANTTAB, KeyCommand::None},
+        {WM_KEYDOWN, VK_DOWN, {}, kButton, KeyCommand::NextInGroup},
+        {WM_KEYDOWN, VK_LEFT, {}, kButton, KeyCommand::PrevInGroup},
+        {WM_KEYDOWN, VK_LEFT, {}, kEdit, KeyCommand::None},  // the edit's caret
+        {WM_KEYDOWN, VK_RETURN, {}, kEdit, KeyCommand::PressDefault},
+        {WM_KEYDOWN, VK_ESCAPE, {}, kEdit, KeyCommand::Cancel},
+        {WM_KEYDOWN, VK_ESCAPE, {.ctrl = true}, kEdit, KeyCommand::None},  // the desktop's task list
+        {WM_KEYDOWN, VK_RETURN, {}, DLGC_WANTALLKEYS, KeyCommand::None},
+        {WM_KEYDOWN, 'K', {}, kEdit, KeyCommand::None},
+        {WM_CHAR, 'k', {}, kEdit, KeyCommand::None},          // typed into the edit
+        {WM_CHAR, 'k', {}, kButton, KeyCommand::Mnemonic},    // a button takes no text
+        {WM_SYSCHAR, 'k', {}, kEdit, KeyCommand::Mnemonic},   // Alt+K from anywhere
+        {WM_CHAR, '\t', {}, kEdit, KeyCommand::Swallow},      // Tab's character after the move
+        {WM_CHAR, '\r', {}, kEdit, KeyCommand::Swallow},
+        {WM_KEYUP, VK_TAB, {}, kEdit, KeyCommand::None},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(plat::dialog::command_for(c.message, c.key, c.shift, c.focus_code), c.command)
+        EXPECT_EQ(plat::dialog::command_for(c.message, c.key, c.held, c.focus_code), c.command)
             << std::hex << c.message << " " << c.key;
 }
 

@@ -99,7 +99,8 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
                                                                        reinterpret_cast<LPARAM>(msg)))
                                        : 0;
     const plat::dialog::KeyCommand command =
-        plat::dialog::command_for(msg->message, msg->wParam, GetKeyState(VK_SHIFT) < 0, focus_code);
+        plat::dialog::command_for(msg->message, msg->wParam, {GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0},
+                                  focus_code);
     return plat::dialog::carry_out(dialog, command, msg) ? TRUE : FALSE;
 }
 

@@ -2,7 +2,7 @@
 
 namespace plat::dialog {
 
-KeyCommand command_for(UINT message, WPARAM key, bool shift, UINT focus_code) {
+KeyCommand command_for(UINT message, WPARAM key, Modifiers held, UINT focus_code) {
     const bool all = (focus_code & DLGC_WANTALLKEYS) != 0;
     if (message == WM_SYSCHAR) return KeyCommand::Mnemonic;
     if (message == WM_CHAR) {
@@ -18,13 +18,13 @@ KeyCommand command_for(UINT message, WPARAM key, bool shift, UINT focus_code) {
     switch (key) {
     case VK_TAB:
         if (focus_code & DLGC_WANTTAB) return KeyCommand::None;
-        return shift ? KeyCommand::PrevTab : KeyCommand::NextTab;
+        return held.shift ? KeyCommand::PrevTab : KeyCommand::NextTab;
     case VK_LEFT:
     case VK_UP: return arrows ? KeyCommand::None : KeyCommand::PrevInGroup;
     case VK_RIGHT:
     case VK_DOWN: return arrows ? KeyCommand::None : KeyCommand::NextInGroup;
     case VK_RETURN: return KeyCommand::PressDefault;
-    case VK_ESCAPE: return KeyCommand::Cancel;
+    case VK_ESCAPE: return held.ctrl ? KeyCommand::None : KeyCommand::Cancel;
     default: return KeyCommand::None;
     }
 }

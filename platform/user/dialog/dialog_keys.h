@@ -37,8 +37,14 @@ enum class KeyCommand {
     Mnemonic,     // look for a control with this mnemonic; none found, the message goes on
 };
 
-// What a key message means to the dialog, given what the focused control asks for.
-KeyCommand command_for(UINT message, WPARAM key, bool shift, UINT focus_code);
+struct Modifiers {
+    bool shift = false;
+    bool ctrl = false;
+};
+
+// What a key message means to the dialog, given what the focused control asks for. Ctrl+Esc
+// is the desktop's (the task list), not the dialog's Cancel.
+KeyCommand command_for(UINT message, WPARAM key, Modifiers held, UINT focus_code);
 
 // The control that Tab (or Shift+Tab) moves to from `from` (none: from before the first):
 // the next one with WS_TABSTOP that can take the focus, round the end.
