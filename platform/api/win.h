@@ -397,7 +397,9 @@ constexpr int FW_BOLD = 700;
 // ---- edits, list boxes, combo boxes and scroll bars ---------------------------
 constexpr UINT WM_HSCROLL = 0x0114;
 constexpr UINT WM_VSCROLL = 0x0115;
-// wParam's high word: the wheel's turn, WHEEL_DELTA a notch, positive away from the user.
+// wParam's high word: the wheel's turn, WHEEL_DELTA a notch, positive away from the user;
+// lParam the pointer on the screen. Sent to the window under the pointer; nonzero: taken,
+// else the notch comes again as a press of the middle button.
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr int WHEEL_DELTA = 120;
 

@@ -75,6 +75,16 @@ bool mouse_message(Platform& p, const InputEvent& e, MSG& msg, std::uint64_t now
         return false;
     }
 
+    // A notch of the wheel turns a list or a scroll bar under the pointer; a window that does
+    // not take it (answers 0) gets the notch as its middle button.
+    if (e.kind == InputKind::ButtonDown && (e.button == Button::WheelUp || e.button == Button::WheelDown)) {
+        const auto delta = static_cast<WORD>(e.button == Button::WheelUp ? WHEEL_DELTA : -WHEEL_DELTA);
+        const LPARAM at = static_cast<LPARAM>(
+            MAKELONG(static_cast<WORD>(p.queue.pointer_x), static_cast<WORD>(p.queue.pointer_y)));
+        if (SendMessage(target, WM_MOUSEWHEEL, MAKELONG(0, delta), at) != 0) return false;
+        if (!(w = find_window(target))) return false;
+    }
+
     // Over a frame, caption or system-menu box the window hears of it as non-client input.
     const int hit = hit_test(target, p.queue.pointer_x, p.queue.pointer_y);
     if (hit != HTCLIENT && target != p.wm.capture) return frame_message(p, e, target, hit, msg, now);

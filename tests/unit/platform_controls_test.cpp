@@ -288,8 +288,11 @@ TEST_F(Controls, AListBoxKeepsItsItemsSortedAndMovesByKeysLettersAndMouse) {
     pump();
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), top);
     SendMessage(list, LB_SETTOPINDEX, 0, 0);
-    SendMessage(list, WM_MOUSEWHEEL, static_cast<WPARAM>(MAKELONG(0, static_cast<WORD>(-WHEEL_DELTA))), 0);
-    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 3);
+    input({.kind = plat::InputKind::PointerMove, .x = client.left + 20, .y = client.top + 20});
+    input({.kind = plat::InputKind::ButtonDown, .button = plat::Button::WheelDown});
+    input({.kind = plat::InputKind::ButtonUp, .button = plat::Button::WheelDown});
+    pump();
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 3) << "three rows a notch";
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), top);
     // Dragging the thumb to the bottom of the bar shows the last page.
     SendMessage(list, LB_SETTOPINDEX, 0, 0);
@@ -344,6 +347,10 @@ TEST_F(Controls, AScrollBarAsksItsOwnerAndShowsWhatItIsTold) {
     EXPECT_EQ(scrolls, (std::vector<std::pair<WORD, int>>{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}, {SB_PAGEDOWN, 0},
                                                           {SB_ENDSCROLL, 0}}));
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0) << "the owner moves the thumb, not the bar";
+    scrolls.clear();
+    input({.kind = plat::InputKind::ButtonDown, .button = plat::Button::WheelUp});
+    pump();
+    EXPECT_EQ(scrolls, (std::vector<std::pair<WORD, int>>(3, {SB_LINEUP, 0}))) << "the pointer is still over the bar";
     scrolls.clear();
     input({.kind = plat::InputKind::PointerMove, .x = 208, .y = 10 + 17 + 3});
     input({.kind = plat::InputKind::ButtonDown});

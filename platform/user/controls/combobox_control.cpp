@@ -203,7 +203,7 @@ LRESULT combobox_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL:
         pane_wheel(data->pane, wheel_notches(wParam));
         repaint(handle);
-        return 0;
+        return TRUE;  // taken: not a middle button
     case WM_SETFOCUS:
         notify(handle, CBN_SETFOCUS);
         return 0;

@@ -137,7 +137,7 @@ LRESULT listbox_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL:
         pane_wheel(data->pane, wheel_notches(wParam));
         repaint(handle);
-        return 0;
+        return TRUE;  // taken: not a middle button
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         repaint(handle);

@@ -1,6 +1,9 @@
 // SCROLLBAR: a bar that asks its owner to scroll (WM_VSCROLL, WM_HSCROLL) and shows the
 // position the owner gives it. Arrows scroll a line, the track a page; the thumb is dragged.
+#include <cstdlib>
+
 #include "user/controls/control.h"
+#include "user/controls/list_keys.h"
 #include "user/controls/scroll_model.h"
 #include "user/look/lists.h"
 
@@ -124,6 +127,13 @@ LRESULT scrollbar_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_KEYDOWN:
         if (const auto code = code_for_key(wParam)) ask(handle, *code);
         return 0;
+    case WM_MOUSEWHEEL: {
+        // Three lines a notch, as a list turns.
+        const int notches = wheel_notches(wParam);
+        for (int i = 0; i < 3 * std::abs(notches) && data_of<ScrollBarData>(handle); ++i)
+            ask(handle, notches > 0 ? SB_LINEUP : SB_LINEDOWN);
+        return TRUE;  // taken: not a middle button
+    }
     case WM_ENABLE:
         repaint(handle);
         return 0;
