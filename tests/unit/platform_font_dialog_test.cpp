@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 
-#include "backend/headless/png_io.h"
 #include "commdlg/res/commdlg_ids.h"
 #include "commdlg/typeface_choice.h"
 #include "user/window_manager.h"
@@ -205,23 +203,19 @@ TEST(FontChoice, SizesHeightsAndStyles) {
     EXPECT_EQ(std::strlen(f.lfFaceName), std::size_t(LF_FACESIZE - 1)) << "cut to the record, terminated";
 }
 
-// The dialog as it comes up, also kept as a picture (font-dialog.png in the test's folder)
-// for the documentation.
+// The dialog as it comes up.
 TEST_F(FontDialog, ShowsTheLookOfTheDesktopAndTheSampleInTheFontChosen) {
     LOGFONT f = record("Liberation Serif", -27, 400, 1);
     f.lfUnderline = 0;
     plat::Rect dialog_rect, sample_rect;
-    std::string error;
     on_shot = [&] {
         const HWND dialog = GetActiveWindow();
         dialog_rect = plat::find_window(dialog)->rect;
         sample_rect = plat::find_window(GetDlgItem(dialog, IDC_FONT_SAMPLE))->rect;
-        plat::write_png("font-dialog.png", platform.gdi.screen, error);
         key(VK_ESCAPE);
     };
     SetTimer(screen.window(), kShotTimer, 10, nullptr);
     EXPECT_FALSE(run(f));
-    EXPECT_TRUE(error.empty()) << error;
     const plat::Surface& s = platform.gdi.screen;
     int navy = 0, ink = 0;
     for (int x = dialog_rect.left; x < dialog_rect.right; ++x) navy += s.at(x, dialog_rect.top + 10) == 0x000080;
