@@ -16,6 +16,7 @@ struct HelpState {
     std::optional<help::Topic> topic;
     help::Layout layout;
     int scroll = 0;  // pixels of the text scrolled off the top
+    int drag = -1;   // while the thumb is dragged: where in it the pointer holds it
     std::unique_ptr<Font> body_font;
     std::unique_ptr<Font> title_font;
 };

@@ -20,6 +20,7 @@ constexpr int kMargin = 8;
 constexpr int kParagraphGap = 6;
 constexpr int kItemIndent = 14;
 constexpr int kBar = look::metrics::kScrollBar;
+constexpr int kWheelLines = 3;  // a notch of the wheel
 
 HelpState& help_state() { return state().help; }
 
@@ -99,12 +100,20 @@ void click(HWND window, int x, int y) {
     if (!bar || x < bar->box.left) return;
     const int at = help_state().scroll;
     switch (bar->geometry.hit(y, bar->range)) {
+    case controls::ScrollPart::Thumb:
+        help_state().drag = y - bar->geometry.thumb_at(bar->range);
+        SetCapture(window);
+        return;
     case controls::ScrollPart::LineUp: scroll_to(window, at - line_step()); return;
     case controls::ScrollPart::LineDown: scroll_to(window, at + line_step()); return;
     case controls::ScrollPart::PageUp: scroll_to(window, at - page_step(window)); return;
     case controls::ScrollPart::PageDown: scroll_to(window, at + page_step(window)); return;
     default: return;
     }
+}
+
+void drag_to(HWND window, int y) {
+    if (const auto bar = bar_of(window)) scroll_to(window, bar->geometry.pos_for_thumb(y - help_state().drag, bar->range));
 }
 
 void key(HWND window, WPARAM vk) {
@@ -133,8 +142,23 @@ LRESULT viewer_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         click(window, static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam))),
               static_cast<std::int16_t>(HIWORD(static_cast<DWORD>(lParam))));
         return 0;
+    case WM_MOUSEMOVE:
+        if (help_state().drag >= 0) drag_to(window, static_cast<std::int16_t>(HIWORD(static_cast<DWORD>(lParam))));
+        return 0;
+    case WM_LBUTTONUP:
+        if (help_state().drag >= 0) {
+            help_state().drag = -1;
+            ReleaseCapture();
+        }
+        return 0;
+    case WM_MOUSEWHEEL: {
+        const int notches = static_cast<std::int16_t>(HIWORD(static_cast<DWORD>(wParam))) / WHEEL_DELTA;
+        scroll_to(window, help_state().scroll - notches * kWheelLines * line_step());
+        return 1;  // taken: no middle-button press follows
+    }
     case WM_DESTROY:
         if (help_state().viewer == window) help_state().viewer = 0;
+        help_state().drag = -1;
         return 0;
     default:
         return DefWindowProc(window, message, wParam, lParam);

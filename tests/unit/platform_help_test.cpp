@@ -127,6 +127,18 @@ TEST_F(Help, LongTextScrollsByKeysAndByItsScrollBar) {
     SendMessage(viewer(), WM_LBUTTONDOWN, 0, static_cast<LPARAM>(MAKELONG(bar_x, client.bottom - 3)));
     EXPECT_GT(h.scroll, paged);
     EXPECT_LT(h.scroll, 2 * paged);
+
+    // The thumb dragged to the bottom: the end of the text; a notch of the wheel up: three lines.
+    SendMessage(viewer(), WM_KEYDOWN, VK_HOME, 0);
+    SendMessage(viewer(), WM_LBUTTONDOWN, 0, static_cast<LPARAM>(MAKELONG(bar_x, 17 + 2)));
+    SendMessage(viewer(), WM_MOUSEMOVE, 0, static_cast<LPARAM>(MAKELONG(bar_x, client.bottom)));
+    SendMessage(viewer(), WM_LBUTTONUP, 0, static_cast<LPARAM>(MAKELONG(bar_x, client.bottom)));
+    EXPECT_EQ(h.scroll, bottom);
+    SendMessage(viewer(), WM_MOUSEMOVE, 0, static_cast<LPARAM>(MAKELONG(bar_x, 0)));
+    EXPECT_EQ(h.scroll, bottom) << "the drag ended with the button";
+    SendMessage(viewer(), WM_MOUSEWHEEL, static_cast<WPARAM>(MAKELONG(0, WHEEL_DELTA)), 0);
+    EXPECT_LT(h.scroll, bottom);
+    EXPECT_GT(h.scroll, bottom - 4 * 20);
 }
 
 TEST_F(Help, EscAndCloseEndTheWindowAndTheNextRequestMakesANewOne) {
