@@ -51,12 +51,12 @@ void paint(HWND handle, ComboData& data) {
     const bool focused = has_focus(handle);
     const int b = look::metrics::kBorder;
     look::dialog_face(*c, client_box(handle));
-    const auto border = [&](const Rect& r) { look::black_frame(*c, {r.left - b, r.top - b, r.right + b, r.bottom + b}); };
-    border(l->field);
+    const auto field = [&](const Rect& r) { look::field(*c, {r.left - b, r.top - b, r.right + b, r.bottom + b}, true); };
+    field(l->field);
     paint_edit_line(c->inside(l->field), {0, 0, l->field.width(), l->field.height()}, font, data.line,
                     {.focused = focused, .enabled = w->enabled()});
     if (l->list.empty()) return;
-    border(l->list);
+    field(l->list);
     paint_pane(*c, l->pane, data.pane, font, false);
 }
 

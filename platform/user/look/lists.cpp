@@ -77,16 +77,4 @@ void scroll_bar(const Canvas& c, const Rect& r, const ScrollBarLook& look) {
     bevel_button(c, thumb, false);
 }
 
-void drop_button(const Canvas& c, const Rect& r, bool pressed) {
-    bevel_button(c, r, pressed);
-    const int shift = pressed ? 1 : 0;
-    const Rect inner = r.offset(shift, shift);
-    const Rect upper{inner.left, inner.top, inner.right, inner.bottom - 3};
-    arrow(c, upper, Direction::Down, kBlack);
-    const int cx = inner.left + inner.width() / 2;
-    const int half = std::max(std::min(r.width(), r.height()) / 4, 2) - 1;
-    const int bar_y = upper.top + upper.height() / 2 + half / 2 + 3;
-    c.fill({cx - half, bar_y, cx + half + 1, bar_y + 1}, kBlack);
-}
-
 }  // namespace plat::look

@@ -1,4 +1,4 @@
-// The look of lists and what scrolls them: items, scroll bars, a combo box's drop button.
+// The look of lists and what scrolls them: items and scroll bars.
 #pragma once
 
 #include <string_view>
@@ -22,8 +22,5 @@ struct ScrollBarLook {
 // Arrow buttons at both ends, the trough, and the square thumb; the bar's thickness is r's
 // narrow side.
 void scroll_bar(const Canvas& c, const Rect& r, const ScrollBarLook& look);
-
-// The button at a drop-down combo box's right: an arrow over a bar.
-void drop_button(const Canvas& c, const Rect& r, bool pressed);
 
 }  // namespace plat::look

@@ -44,9 +44,8 @@ inline constexpr int kEditMargin = 2;
 inline constexpr int kCaretWidth = 1;
 
 // Scroll bars: the width of a vertical one (and the height of a horizontal one), which is
-// also the side of its square arrow buttons; the smallest thumb.
+// also the side of its square arrow buttons and of its square thumb.
 inline constexpr int kScrollBar = 17;
-inline constexpr int kScrollThumbMin = 8;
 
 // An icon's side.
 inline constexpr int kIcon = 32;
