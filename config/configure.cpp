@@ -25,6 +25,7 @@ int RunConfigureDialog(HINSTANCE instance, int ownerIsActiveWindow)
     return 1;
 }
 
+/* The configure dialog's controls are all of the platform's own classes. */
 int RegisterConfigClasses(HINSTANCE)
 {
     return 1;

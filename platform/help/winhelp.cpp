@@ -17,7 +17,9 @@ std::filesystem::path program_dir() {
 
 std::optional<Topic> load_topic(LPCSTR file, DWORD context) {
     if (!file) return std::nullopt;
-    const auto dirs = help_search_dirs(std::getenv(kHelpPathVariable), program_dir(), OLVENAR_HELP_DATA_DIR);
+    const std::filesystem::path beside = program_dir();
+    const auto dirs = help_search_dirs(std::getenv(kHelpPathVariable), beside,
+                                       beside.empty() ? beside : (beside / OLVENAR_HELP_FROM_BIN).lexically_normal());
     const auto path = find_help_file(file, dirs);
     if (!path) return std::nullopt;
     const auto bytes = read_help_bytes(*path);
