@@ -347,6 +347,16 @@ TEST_F(Controls, AScrollBarAsksItsOwnerAndShowsWhatItIsTold) {
     EXPECT_EQ(scrolls, (std::vector<std::pair<WORD, int>>{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}, {SB_PAGEDOWN, 0},
                                                           {SB_ENDSCROLL, 0}}));
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0) << "the owner moves the thumb, not the bar";
+    // Held down on the track, the page repeats after a pause.
+    scrolls.clear();
+    input({.kind = plat::InputKind::ButtonDown});
+    pump(200);
+    EXPECT_EQ(scrolls.size(), 1u) << "not yet";
+    pump(800);
+    input({.kind = plat::InputKind::ButtonUp});
+    pump();
+    EXPECT_GT(scrolls.size(), 8u);
+    EXPECT_EQ(scrolls.back().first, SB_ENDSCROLL);
     scrolls.clear();
     input({.kind = plat::InputKind::ButtonDown, .button = plat::Button::WheelUp});
     pump();

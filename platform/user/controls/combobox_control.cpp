@@ -176,7 +176,10 @@ LRESULT combobox_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         if (pane_press(data->pane, l->pane, x, y)) take_selection(handle, *data);
         else repaint(handle);
-        if (message == WM_LBUTTONDBLCLK && data_of<ComboData>(handle) &&
+        if ((data = data_of<ComboData>(handle)) && data->pane.pressed != ScrollPart::None &&
+            data->pane.pressed != ScrollPart::Thumb)
+            start_repeat(handle);
+        if (message == WM_LBUTTONDBLCLK && data &&
             pane_row_at(data->pane, l->pane, x, y) != ListModel::kNone)
             notify(handle, CBN_DBLCLK);
         return 0;
@@ -194,7 +197,11 @@ LRESULT combobox_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
+    case WM_TIMER:
+        if (repeat_due(handle, wParam) && pane_repeat(data->pane)) repaint(handle);
+        return 0;
     case WM_LBUTTONUP:
+        stop_repeat(handle);
         if (GetCapture() == handle) ReleaseCapture();
         data->line.dragging = false;
         pane_release(data->pane);

@@ -30,6 +30,24 @@ void notify(HWND handle, WORD code) {
 
 void repaint(HWND handle) { InvalidateRect(handle, nullptr, FALSE); }
 
+namespace {
+
+constexpr UINT kRepeatTimer = 0x5C01;
+constexpr UINT kRepeatDelayMs = 400;
+constexpr UINT kRepeatRateMs = 50;
+
+}  // namespace
+
+void start_repeat(HWND handle) { SetTimer(handle, kRepeatTimer, kRepeatDelayMs, nullptr); }
+
+bool repeat_due(HWND handle, WPARAM timer) {
+    if (timer != kRepeatTimer) return false;
+    SetTimer(handle, kRepeatTimer, kRepeatRateMs, nullptr);
+    return true;
+}
+
+void stop_repeat(HWND handle) { KillTimer(handle, kRepeatTimer); }
+
 bool common_message(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case WM_SETFONT:

@@ -69,6 +69,12 @@ private:
     std::optional<look::Canvas> canvas_;
 };
 
+// Holding down a scroll bar's arrow or track repeats it: after a pause, then quickly, on the
+// control's own timer. repeat_due answers whether a WM_TIMER is the repeat's, and keeps it going.
+void start_repeat(HWND handle);
+bool repeat_due(HWND handle, WPARAM timer);
+void stop_repeat(HWND handle);
+
 // The built-in classes, registered for every module when the platform starts.
 void register_control_classes();
 

@@ -115,6 +115,12 @@ void pane_release(ListPane& pane) {
     pane.selecting = false;
 }
 
+bool pane_repeat(ListPane& pane) {
+    if (pane.pressed == ScrollPart::None || pane.pressed == ScrollPart::Thumb) return false;
+    scroll_by_part(pane, pane.pressed);
+    return true;
+}
+
 void pane_wheel(ListPane& pane, int notches) { pane.model.set_top(pane.model.top() - notches * kWheelRows); }
 
 }  // namespace plat::controls

@@ -39,6 +39,8 @@ void paint_pane(const look::Canvas& c, const PaneLayout& layout, const ListPane&
 bool pane_press(ListPane& pane, const PaneLayout& layout, int x, int y);
 bool pane_drag(ListPane& pane, const PaneLayout& layout, int y);
 void pane_release(ListPane& pane);
+// An arrow or the track held down: its step once more. True when there is one to repeat.
+bool pane_repeat(ListPane& pane);
 // The row under a point, or ListModel::kNone.
 int pane_row_at(const ListPane& pane, const PaneLayout& layout, int x, int y);
 // The wheel, in notches away from the user (positive scrolls up).

@@ -116,6 +116,7 @@ LRESULT listbox_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!layout) return 0;
         SetCapture(handle);
         const bool moved = pane_press(data->pane, *layout, point_x(lParam), point_y(lParam));
+        if (data->pane.pressed != ScrollPart::None && data->pane.pressed != ScrollPart::Thumb) start_repeat(handle);
         repaint(handle);
         if (moved) selection_moved(handle);
         if (message == WM_LBUTTONDBLCLK && data_of<ListBoxData>(handle) && (style_of(handle) & LBS_NOTIFY) &&
@@ -129,7 +130,11 @@ LRESULT listbox_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         else if (data->pane.pressed == ScrollPart::Thumb) repaint(handle);
         return 0;
     }
+    case WM_TIMER:
+        if (repeat_due(handle, wParam) && pane_repeat(data->pane)) repaint(handle);
+        return 0;
     case WM_LBUTTONUP:
+        stop_repeat(handle);
         if (GetCapture() == handle) ReleaseCapture();
         pane_release(data->pane);
         repaint(handle);

@@ -101,9 +101,16 @@ LRESULT scrollbar_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
             data->drag_pos = data->range.pos;
         }
         repaint(handle);
-        if (const auto code = code_for(data->pressed)) ask(handle, *code);
+        if (const auto code = code_for(data->pressed)) {
+            start_repeat(handle);
+            ask(handle, *code);
+        }
         return 0;
     }
+    case WM_TIMER:
+        if (repeat_due(handle, wParam))
+            if (const auto code = code_for(data->pressed)) ask(handle, *code);
+        return 0;
     case WM_MOUSEMOVE: {
         if (data->pressed != ScrollPart::Thumb) return 0;
         const int pos = geometry_of(handle).pos_for_thumb(along(handle, lParam) - data->grab, data->range);
@@ -115,6 +122,7 @@ LRESULT scrollbar_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_LBUTTONUP: {
         if (data->pressed == ScrollPart::None) return 0;
+        stop_repeat(handle);
         ReleaseCapture();
         const bool thumb = data->pressed == ScrollPart::Thumb;
         const int pos = data->drag_pos;
