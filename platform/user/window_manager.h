@@ -39,6 +39,8 @@ void hide_window(HWND handle);
 // Gives activation away from a window that hides or goes, without asking it.
 void pass_activation(HWND from);
 bool is_descendant(HWND handle, HWND ancestor);
+// Whether a window and all its ancestors are visible.
+bool shown_on_screen(HWND handle);
 // Puts a top-level window in front of the others of its band (topmost or not).
 void bring_to_front(HWND handle);
 void activate(HWND handle, Activation how = Activation::Asked);

@@ -130,13 +130,22 @@ void hide_window(HWND handle) {
     Platform& p = state();
     Window* w = find_window(handle);
     if (!w || !w->visible()) return;
+    const bool was_shown = shown_on_screen(handle);
     w->style &= ~WS_VISIBLE;
     const Rect area = w->rect;
     if (!w->child()) p.backend.top_level_hidden(static_cast<int>(handle));
     pass_activation(handle);
     if (const HWND focus = p.wm.focus; focus && (focus == handle || is_descendant(focus, handle))) p.wm.focus = 0;
-    expose(area);
+    if (was_shown) expose(area);
     p.queue.synthetic_move = true;
+}
+
+bool shown_on_screen(HWND handle) {
+    for (const Window* w = find_window(handle); w; w = find_window(w->parent)) {
+        if (!w->visible()) return false;
+        if (!w->child()) return true;
+    }
+    return false;
 }
 
 bool is_descendant(HWND handle, HWND ancestor) {
@@ -239,7 +248,8 @@ BOOL DestroyWindow(HWND handle) {
     w = find_window(handle);
     if (!w) return TRUE;
 
-    const bool was_visible = w->visible();
+    // A child of a hidden window never showed, so its going uncovers nothing.
+    const bool was_visible = plat::shown_on_screen(handle);
     const plat::Rect area = w->rect;
     const bool top = !w->child();
     w->style &= ~WS_VISIBLE;

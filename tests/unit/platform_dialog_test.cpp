@@ -279,7 +279,9 @@ TEST_F(Dialogs, ArePlacedInTheOwnersClientAreaInDialogUnitsOfTheirFont) {
             return FALSE;
         }
     };
+    ValidateRect(owner, nullptr);
     ASSERT_EQ(DialogBox(fixture_instance, MAKEINTRESOURCE(10), owner, reinterpret_cast<FARPROC>(Probe::proc)), 5);
+    EXPECT_TRUE(plat::find_window(owner)->update.empty()) << "ended in WM_INITDIALOG, it was never shown";
     // The dialog's geometry is gone with it; make it again without a loop to measure it.
     const HWND d = plat::dialog::make_dialog(fixture_instance, MAKEINTRESOURCE(10), owner, Probe::proc, 0);
     ASSERT_TRUE(d);

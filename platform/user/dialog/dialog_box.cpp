@@ -114,7 +114,9 @@ namespace {
 
 // The modal loop: the message filters first, then the keyboard interface, then the window.
 int run_modal(HWND dialog, int filter_code) {
-    if (!IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
+    // Shown even when its template is not, unless it ended already in WM_INITDIALOG.
+    if (const DialogData* d = find_dialog(dialog); d && !d->ended && !IsWindowVisible(dialog))
+        ShowWindow(dialog, SW_SHOWNORMAL);
     for (;;) {
         const DialogData* d = find_dialog(dialog);
         if (!d) return -1;
