@@ -58,7 +58,9 @@ for i in $(seq 1 1000); do
   "$writer" "$dir" Kill n 1000000 same 2>/dev/null &
   pid=$!
   sleep "$(printf '0.%03d' $((RANDOM % 25 + 1)))"
-  kill -9 "$pid"
+  if ! kill -9 "$pid" 2>/dev/null; then
+    wait "$pid" || fail "a writer ended by itself with $?"
+  fi
   wait "$pid" 2>/dev/null || true
   sed 's/^n=[0-9]*/n=N/' "$dir/control.ini" | cmp -s - "$work/template" || torn=$((torn + 1))
   found=$(find "$dir" -maxdepth 1 -name '.control.ini.??????' | wc -l)
