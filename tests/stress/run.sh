@@ -75,8 +75,9 @@ echo "kills: 1000; file not whole after a kill: $torn; kills that left a tempora
 
 echo "== 3. 100,000 random input events under ASan"
 # Keys, buttons, wheel notches and motion, 1 to 20 ms apart. Saver mode gets everything;
-# configure mode no left button, Enter, Esc, Space or Alt, which would soon end the dialog
-# by one of its buttons, so that the events reach its controls and the dialogs it opens.
+# configure mode no left button, letters, Enter, Esc, Space, Alt or F1, which would soon end the
+# dialog by one of its buttons or their mnemonics or leave the events to the Info box, so that
+# they reach the dialog's own controls.
 random_events() {
   awk -v seed="$1" -v count="$2" -v mode="$3" 'BEGIN {
     srand(seed)
@@ -85,7 +86,7 @@ random_events() {
       nmods = split("Shift+ Ctrl+ Alt+ Shift+Ctrl+", mods, " ")
       nbuttons = split("left right middle wheelup wheeldown wheelleft wheelright side", buttons, " ")
     } else {
-      nkeys = split("A B C Q X Z 0 1 9 F1 F4 F10 F12 Tab Backspace Delete Left Right Up Down Home End", keys, " ")
+      nkeys = split("0 1 9 F4 F10 F12 Tab Backspace Delete Left Right Up Down Home End", keys, " ")
       nmods = split("Shift+ Ctrl+ Shift+Ctrl+", mods, " ")
       nbuttons = split("right middle wheelup wheeldown wheelleft wheelright side", buttons, " ")
     }
@@ -97,7 +98,8 @@ random_events() {
       if (r < 0.4) printf "%d move %d %d\n", ms, int(rand() * 700) - 30, int(rand() * 540) - 30
       else if (r < 0.7) printf "%d %s %s\n", ms, verbs[1 + int(rand() * 3)], buttons[1 + int(rand() * nbuttons)]
       else if (r < 0.95) printf "%d key %s%s\n", ms, (rand() < 0.3 ? mods[1 + int(rand() * nmods)] : ""), keys[1 + int(rand() * nkeys)]
-      else printf "%d type %c%c%c\n", ms, 97 + int(rand() * 26), 65 + int(rand() * 26), 48 + int(rand() * 10)
+      else if (mode == "saver") printf "%d type %c%c%c\n", ms, 97 + int(rand() * 26), 65 + int(rand() * 26), 48 + int(rand() * 10)
+      else printf "%d type %c%c\n", ms, 48 + int(rand() * 10), 48 + int(rand() * 10)
     }
     print ms + 1000 > "/dev/stderr"
   }'
