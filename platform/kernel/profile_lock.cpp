@@ -89,7 +89,8 @@ bool same_file_state(const struct stat& a, const struct stat& b) {
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-bool lock_for_write(int fd, const fs::path& lock_path, const fs::path& file, const std::function<bool()>& quitting,
+bool lock_for_write(int fd, const fs::path& lock_path, const fs::path& file,
+                    const std::function<bool()>& write_under_way, const std::function<bool()>& quitting,
                     std::string& why) {
     const Ticker ticker;
     // Without a ticker the wait polls instead.
@@ -106,6 +107,9 @@ bool lock_for_write(int fd, const fs::path& lock_path, const fs::path& file, con
         const auto now = Clock::now();
         if (auto state = state_of(file); !same_state(seen, state)) {
             seen = state;
+            give_up_at = std::min(now + patience, start + bound);
+        } else if (now >= give_up_at && now < start + bound && write_under_way()) {
+            // A holder slow to flush its write to a busy disk is no stuck one.
             give_up_at = std::min(now + patience, start + bound);
         }
         if (now >= give_up_at) {

@@ -14,9 +14,11 @@ bool same_file_state(const struct stat& a, const struct stat& b);
 
 // Takes the exclusive lock on fd. The wait blocks, so the lock goes round the waiting
 // writers in turn, but wakes every few milliseconds: it gives up after a second in which
-// the file did not change (a stuck holder), after ten seconds however busy the others
-// are, and at once when quitting() says the program is being ended. false, and why.
+// the file did not change and no write was under way (a stuck holder), after ten seconds
+// however busy the others are, and at once when quitting() says the program is being
+// ended. false, and why.
 bool lock_for_write(int fd, const std::filesystem::path& lock_path, const std::filesystem::path& file,
-                    const std::function<bool()>& quitting, std::string& why);
+                    const std::function<bool()>& write_under_way, const std::function<bool()>& quitting,
+                    std::string& why);
 
 }  // namespace plat

@@ -240,20 +240,41 @@ bool is_temp_name(std::string_view name, std::string_view prefix) {
     return true;
 }
 
-// Temporary files of writes that were killed before their rename: full copies of the
-// profile that nothing else removes. Only called while holding the lock, when no write of
-// another process can be half done.
-void remove_stale_temps(const fs::path& target) {
+// Calls each(folder fd, name) for the store's temporary files beside target, those of
+// writes under way and those of writes that were killed, until it answers false.
+template <class Each>
+void each_temp(const fs::path& target, Each each) {
     DIR* dir = ::opendir(target.parent_path().c_str());
     if (!dir) return;
     const std::string prefix = "." + target.filename().string();
     while (const dirent* entry = ::readdir(dir)) {
-        if (!is_temp_name(entry->d_name, prefix)) continue;
         struct stat st {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        if (!is_temp_name(entry->d_name, prefix) ||
+            ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (!each(::dirfd(dir), entry->d_name)) break;
     }
     ::closedir(dir);
+}
+
+// Temporary files of writes that were killed before their rename: full copies of the
+// profile that nothing else removes. Only called while holding the lock, when no write of
+// another process can be half done.
+void remove_stale_temps(const fs::path& target) {
+    each_temp(target, [](int dir, const char* name) {
+        ::unlinkat(dir, name, 0);
+        return true;
+    });
+}
+
+// Whether another process is in the middle of a write (or one was killed in it).
+bool write_under_way(const fs::path& target) {
+    bool found = false;
+    each_temp(target, [&](int, const char*) {
+        found = true;
+        return false;
+    });
+    return found;
 }
 
 // The file's owner and group stay; only root can give a file away, so another user's file
@@ -351,7 +372,10 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
     const Fd lock(open_file(lock_path, O_RDONLY | O_CREAT | O_NOFOLLOW, 0600));
     if (!lock) return {"cannot open the lock " + because(lock_path, errno)};
     give_to_folder_owner(lock.get(), dir_);
-    if (!lock_for_write(lock.get(), lock_path, *path, quitting_, why)) return {why};
+    // Where the write lands, as it stands while waiting; read again once the lock is had.
+    const fs::path watched = write_target(*path, why).value_or(*path);
+    if (!lock_for_write(lock.get(), lock_path, watched, [&] { return write_under_way(watched); }, quitting_, why))
+        return {why};
 
     const auto target = write_target(*path, why);
     if (!target) return {why};
