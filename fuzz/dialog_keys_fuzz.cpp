@@ -61,8 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         n && in.ConsumeBool() ? std::optional(in.ConsumeIntegralInRange<std::size_t>(0, n - 1)) : std::nullopt;
     const bool backward = in.ConsumeBool();
 
-    plat::dialog::command_for(in.ConsumeIntegral<std::uint16_t>(), in.ConsumeIntegral<std::uint8_t>(), in.ConsumeBool(),
-                              in.ConsumeIntegral<std::uint16_t>());
+    const UINT message = in.ConsumeIntegral<std::uint16_t>();
+    const WPARAM key = in.ConsumeIntegral<std::uint8_t>();
+    const plat::dialog::Modifiers held{in.ConsumeBool(), in.ConsumeBool()};
+    plat::dialog::command_for(message, key, held, in.ConsumeIntegral<std::uint16_t>());
 
     const auto tab = plat::dialog::next_tab_stop(row, from, backward);
     if (n) {
