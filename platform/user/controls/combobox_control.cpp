@@ -12,9 +12,6 @@ namespace plat::controls {
 
 namespace {
 
-constexpr int kFieldPad = 3;  // above and below the field's text
-constexpr int kListGap = 2;   // between the field and the list
-
 struct ComboData : ControlBase {
     EditLine line;
     ListPane pane;
@@ -31,10 +28,10 @@ std::optional<ComboLayout> layout_of(HWND handle, ComboData& data) {
     if (!font) return std::nullopt;
     const Rect box = client_box(handle);
     const int b = look::metrics::kBorder;
-    const int field_bottom = std::min(box.bottom, box.top + font->height() + 2 * kFieldPad + 2 * b);
+    const int field_bottom = std::min(box.bottom, box.top + font->height() + 2 * look::metrics::kComboFieldPad + 2 * b);
     ComboLayout l;
     l.field = {box.left + b, box.top + b, box.right - b, field_bottom - b};
-    l.list = {box.left + b, field_bottom + kListGap + b, box.right - b, box.bottom - b};
+    l.list = {box.left + b, field_bottom + look::metrics::kComboListGap + b, box.right - b, box.bottom - b};
     if (l.list.bottom < l.list.top) l.list.bottom = l.list.top;
     l.pane = pane_layout(data.pane, l.list, *font);
     data.pane.model.set_page(l.pane.visible_rows());

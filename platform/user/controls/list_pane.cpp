@@ -10,14 +10,13 @@ namespace plat::controls {
 
 namespace {
 
-constexpr int kRowPad = 1;  // above and below a row's text
 constexpr int kWheelRows = 3;
 
 }  // namespace
 
 PaneLayout pane_layout(const ListPane& pane, const Rect& area, const Font& font) {
     PaneLayout l;
-    l.row_height = font.height() + 2 * kRowPad;
+    l.row_height = font.height() + 2 * look::metrics::kListRowPad;
     l.rows = area;
     if (pane.scroll_bar) {
         l.rows.right = std::max(area.left, area.right - look::metrics::kScrollBar);

@@ -27,9 +27,12 @@ inline constexpr int kButtonHighlightWidth = 1;
 inline constexpr int kButtonShadowWidth = 2;
 inline constexpr int kButtonPressShift = 1;
 
-// The check box's square, and the gap between it and its label.
+// The check box's square, and the gap between it and its label; its border while pressed;
+// how far inside the square the cross keeps.
 inline constexpr int kCheckBox = 13;
 inline constexpr int kCheckBoxGap = 4;
+inline constexpr int kCheckBoxPressedBorder = 2;
+inline constexpr int kCheckCrossInset = 2;
 
 // Group boxes: where the label starts on the top line, and the face left clear around it.
 inline constexpr int kGroupLabelIndent = 8;
@@ -40,6 +43,11 @@ inline constexpr int kFocusMargin = 1;
 
 // The text inside a single-line edit starts this far from its border.
 inline constexpr int kEditMargin = 2;
+// A list's row is its text with this much above and below.
+inline constexpr int kListRowPad = 1;
+// A simple combo box: its field's text with this much above and below, then a gap, then its list.
+inline constexpr int kComboFieldPad = 3;
+inline constexpr int kComboListGap = 2;
 // The caret's width.
 inline constexpr int kCaretWidth = 1;
 

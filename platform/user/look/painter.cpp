@@ -107,11 +107,11 @@ void check_box(const Canvas& c, const Rect& r, std::string_view marked, const Fo
     const int top = r.top + (r.height() - kCheckBox) / 2;
     const Rect box{r.left, top, r.left + kCheckBox, top + kCheckBox};
     c.fill(box, s.pressed ? kLightGrey : kWhite);
-    c.frame(box, s.pressed ? 2 : 1, s.disabled ? kGrayText : kFrame);
+    c.frame(box, s.pressed ? kCheckBoxPressedBorder : kBorder, s.disabled ? kGrayText : kFrame);
     if (s.checked) {
         // The cross of the era, corner to corner inside the border.
         const std::uint32_t ink = s.disabled ? kGrayText : kFrame;
-        for (int i = 2; i < kCheckBox - 2; ++i) {
+        for (int i = kCheckCrossInset; i < kCheckBox - kCheckCrossInset; ++i) {
             c.pixel(box.left + i, box.top + i, ink);
             c.pixel(box.right - 1 - i, box.top + i, ink);
         }
