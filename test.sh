@@ -14,7 +14,8 @@ run_tests() {
     ctest --output-on-failure -j4 -L display --repeat until-pass:2)
 }
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Built for /usr, where the Debian package made from it installs.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build build -j"$jobs"
 run_tests build
 scripts/package-test.sh build

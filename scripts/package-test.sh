@@ -4,6 +4,8 @@
 #   scripts/package-test.sh [BUILD_DIR]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
+prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+[ "$prefix" = /usr ] || { echo "FAIL: $build is built for $prefix; a Debian package wants -DCMAKE_INSTALL_PREFIX=/usr"; exit 1; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 

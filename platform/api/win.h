@@ -374,6 +374,12 @@ constexpr UINT BS_HOLLOW = 1;
 constexpr UINT BS_NULL = BS_HOLLOW;
 
 constexpr int TRANSPARENT = 1;
+
+// GetDeviceCaps
+constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
+constexpr int LOGPIXELSX = 88;
+constexpr int LOGPIXELSY = 90;
 constexpr int OPAQUE = 2;
 
 constexpr DWORD SRCCOPY = 0x00CC0020;
@@ -647,6 +653,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh, DWORD rop);
+int GetDeviceCaps(HDC dc, int index);
 int SetBkMode(HDC dc, int mode);
 COLORREF SetTextColor(HDC dc, COLORREF color);
 COLORREF SetBkColor(HDC dc, COLORREF color);

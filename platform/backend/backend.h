@@ -11,6 +11,9 @@
 
 namespace plat {
 
+// The classic desktop's logical resolution, which its pixel sizes were made for.
+constexpr int kDefaultDpi = 96;
+
 enum class InputKind {
     KeyDown,      // vk, alt, repeat
     KeyUp,        // vk, alt
@@ -44,6 +47,8 @@ public:
 
     virtual int screen_width() const = 0;
     virtual int screen_height() const = 0;
+    // The screen's logical dots per inch, which turn points into pixels.
+    virtual int logical_dpi() const { return kDefaultDpi; }
     // What the screen shows before the program starts.
     virtual void capture_desktop(Surface& screen) = 0;
 

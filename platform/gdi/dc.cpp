@@ -19,6 +19,18 @@ void delete_dc(HDC dc) { gdi().dcs.erase(dc); }
 
 }  // namespace plat
 
+int GetDeviceCaps(HDC dc, int index) {
+    if (!plat::find_dc(dc)) return 0;
+    const plat::GdiState& p = plat::gdi();
+    switch (index) {
+    case HORZRES: return p.screen.width();
+    case VERTRES: return p.screen.height();
+    case LOGPIXELSX:
+    case LOGPIXELSY: return p.dpi;
+    default: return 0;
+    }
+}
+
 int SetBkMode(HDC dc, int mode) {
     plat::DeviceContext* d = plat::find_dc(dc);
     if (!d || (mode != TRANSPARENT && mode != OPAQUE)) return 0;

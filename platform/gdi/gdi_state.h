@@ -20,6 +20,7 @@ struct GdiState {
     HandleTable<GdiObject> objects{HandleKind::GdiObject};
     HandleTable<DeviceContext> dcs{HandleKind::DC};
     std::vector<HGDIOBJ> stock;
+    int dpi = 96;  // logical dots per inch
 };
 
 // The running platform's gdi part.

@@ -8,13 +8,17 @@ namespace plat {
 namespace {
 
 constexpr int kStockCount = 17;
-constexpr int kDefaultFontHeight = 16;  // the system font's cell height
+constexpr int kSystemFontCell = 16;  // the system font's cell height at 96 dpi
 
 HGDIOBJ add(GdiState& p, GdiObject o) { return p.objects.insert(std::move(o)); }
 
-FontRequest request_for(const LOGFONT& lf) {
+// The system font's cell, which is also the height of a font that asks for none: the same
+// size on the glass whatever the screen's resolution.
+int system_font_cell(const GdiState& p) { return (kSystemFontCell * p.dpi + 48) / 96; }
+
+FontRequest request_for(const GdiState& p, const LOGFONT& lf) {
     FontRequest r;
-    r.height = lf.lfHeight;
+    r.height = lf.lfHeight == 0 ? system_font_cell(p) : lf.lfHeight;
     r.width = lf.lfWidth;
     r.weight = lf.lfWeight;
     r.italic = lf.lfItalic != 0;
@@ -28,7 +32,7 @@ HFONT make_font(GdiState& p, const LOGFONT& lf, bool stock) {
     FontObject f;
     f.logfont = lf;
     f.logfont.lfFaceName[LF_FACESIZE - 1] = '\0';
-    if (p.fonts) f.font = p.fonts->open(request_for(f.logfont));
+    if (p.fonts) f.font = p.fonts->open(request_for(p, f.logfont));
     if (!f.font && !stock) return 0;
     return add(p, {std::move(f), stock});
 }
@@ -45,7 +49,7 @@ void create_stock_objects(GdiState& p) {
     p.stock[BLACK_PEN] = add(p, {Pen{PS_SOLID, 1, 0}, true});
     p.stock[NULL_PEN] = add(p, {Pen{PS_NULL, 1, 0}, true});
     LOGFONT system{};
-    system.lfHeight = kDefaultFontHeight;
+    system.lfHeight = system_font_cell(p);
     system.lfWeight = FW_BOLD;
     std::strcpy(system.lfFaceName, "System");
     const HFONT font = make_font(p, system, true);

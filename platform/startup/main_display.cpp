@@ -8,6 +8,7 @@
 #include "kernel/instance_lock.h"
 #include "kernel/profile_store.h"
 #include "kernel/resources.h"
+#include "startup/dpi_option.h"
 #include "startup/size_option.h"
 #include "startup/startup.h"
 
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
     }
 
     std::string why;
+    if (!plat::dpi_from_environment(options.dpi, why)) {
+        std::fprintf(stderr, "olvenar: %s\n", why.c_str());
+        return kUsageExitCode;
+    }
     const std::unique_ptr<plat::SdlBackend> backend = plat::SdlBackend::open(options, why);
     if (!backend) {
         std::fprintf(stderr,

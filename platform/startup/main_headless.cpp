@@ -13,6 +13,7 @@
 #include "kernel/instance_lock.h"
 #include "kernel/profile_store.h"
 #include "kernel/resources.h"
+#include "startup/dpi_option.h"
 #include "startup/size_option.h"
 #include "startup/startup.h"
 
@@ -59,6 +60,9 @@ bool parse_start(const std::string& s, std::int64_t& out) {
 int run(int argc, char** argv) {
     plat::HeadlessOptions options;
     options.start_seconds = std::time(nullptr);
+    std::optional<int> dpi;
+    if (std::string why; !plat::dpi_from_environment(dpi, why)) return bad(why);
+    options.dpi = dpi.value_or(plat::kDefaultDpi);
     plat::StartOptions start;
     start.program = {SaverEntry, &plat::ProgramResources};
     bool profile_given = false;

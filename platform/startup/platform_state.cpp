@@ -12,6 +12,7 @@ Platform::Platform(Backend& b, std::filesystem::path profile_dir, FailSet failin
     : backend(b), kernel(std::move(profile_dir), failing_calls), gdi(b.screen_width(), b.screen_height()) {
     current = this;
     kernel.profiles.set_quit_check([this] { return backend.quit_pending(); });
+    gdi.dpi = backend.logical_dpi();
     gdi.fonts = FontLibrary::create();
     backend.capture_desktop(gdi.desktop);
     std::copy(gdi.desktop.pixels().begin(), gdi.desktop.pixels().end(), gdi.screen.pixels().begin());

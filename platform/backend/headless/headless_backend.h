@@ -22,6 +22,7 @@ struct HeadlessOptions {
     std::multimap<std::uint64_t, std::filesystem::path> shots;
     std::filesystem::path shots_dir;        // empty: no picture per tick
     std::optional<std::uint64_t> stop_after;
+    int dpi = kDefaultDpi;
 };
 
 class HeadlessBackend final : public Backend {
@@ -30,6 +31,7 @@ public:
 
     int screen_width() const override { return options_.width; }
     int screen_height() const override { return options_.height; }
+    int logical_dpi() const override { return options_.dpi; }
     void capture_desktop(Surface& screen) override;
     std::uint64_t now_ms() override { return now_; }
     std::int64_t calendar_seconds() override { return options_.start_seconds + static_cast<std::int64_t>(now_ / 1000); }

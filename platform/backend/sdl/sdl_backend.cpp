@@ -14,6 +14,7 @@
 #include "backend/sdl/keymap.h"
 #include "backend/sdl/signals.h"
 #include "backend/sdl/x11_capture.h"
+#include "backend/sdl/x11_dpi.h"
 #include "backend/sdl/x11_idle.h"
 #include "kernel/cp1252.h"
 
@@ -156,6 +157,7 @@ SdlBackend::SdlBackend(const SdlOptions& options, std::string& error) : session_
         return;
     }
     area_ = *area;
+    dpi_ = options.dpi.value_or(x11_ ? x11_desktop_dpi() : kDefaultDpi);
     start_ticks_ = SDL_GetTicks64();
 }
 

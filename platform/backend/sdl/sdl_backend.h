@@ -26,6 +26,7 @@ struct SdlOptions {
     // The screen as an ordinary window of this size (width, height), for trying the saver out.
     std::optional<std::pair<int, int>> trial_size;
     WindowIcon icon;
+    std::optional<int> dpi;  // the logical dots per inch; none: the desktop's
 };
 
 class SdlBackend final : public Backend {
@@ -36,6 +37,7 @@ public:
 
     int screen_width() const override { return area_.width(); }
     int screen_height() const override { return area_.height(); }
+    int logical_dpi() const override { return dpi_; }
     void capture_desktop(Surface& screen) override;
     std::uint64_t now_ms() override;
     std::int64_t calendar_seconds() override;
@@ -82,6 +84,7 @@ private:
     bool x11_ = false;
     std::unique_ptr<X11Connection> x_;  // SDL's X11 connection, on X11
     Rect area_;  // the screen's place on the desktop
+    int dpi_ = kDefaultDpi;
     std::uint64_t start_ticks_ = 0;
 
     std::unique_ptr<RealWindow> screen_window_;  // the saver's or the trial's: the whole screen

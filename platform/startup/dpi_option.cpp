@@ -1,0 +1,32 @@
+#include "startup/dpi_option.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace plat {
+namespace {
+
+// A quarter and ten times the classic 96: beyond that no dialog would fit or be seen.
+constexpr int kMinDpi = 24;
+constexpr int kMaxDpi = 960;
+
+}  // namespace
+
+bool dpi_from_environment(std::optional<int>& dpi, std::string& error) {
+    dpi.reset();
+    const char* value = std::getenv(kDpiVariable);
+    if (!value || !*value) return true;
+    const std::string_view text(value);
+    int n = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || n < kMinDpi || n > kMaxDpi) {
+        error = std::string(kDpiVariable) + " wants dots per inch from " + std::to_string(kMinDpi) + " to " +
+                std::to_string(kMaxDpi) + ", such as 192, not '" + value + "'";
+        return false;
+    }
+    dpi = n;
+    return true;
+}
+
+}  // namespace plat
