@@ -2,7 +2,6 @@
 // overrides it. Seen in the size of the clock's default font.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -82,9 +81,7 @@ protected:
         x_ = XClient::connect(server_->display());
         ASSERT_TRUE(x_);
         x_->set_root_colour(0);
-        std::filesystem::create_directories(dir_ / "config" / "olvenar");
-        std::filesystem::create_directories(dir_ / "run");
-        ::chmod((dir_ / "run").c_str(), 0700);
+        make_saver_dirs(dir_);
         // The first tick clears the screen and draws one time, the next one 2 s later.
         std::ofstream(dir_ / "config" / "olvenar" / "control.ini") << settings(-3, 2000);
     }

@@ -2,7 +2,6 @@
 // timer, and xautolock.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -58,9 +57,7 @@ protected:
         x_ = XClient::connect(server_->display());
         ASSERT_TRUE(x_);
         x_->set_root_picture(desktop_);
-        std::filesystem::create_directories(dir_ / "config" / "olvenar");
-        std::filesystem::create_directories(dir_ / "run");
-        ::chmod((dir_ / "run").c_str(), 0700);
+        make_saver_dirs(dir_);
         std::ofstream(dir_ / "config" / "olvenar" / "control.ini") << settings(-3, 250);
         env_ = saver_environment(dir_, server_->display());
     }

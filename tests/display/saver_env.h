@@ -30,6 +30,13 @@ private:
     std::filesystem::path path_;
 };
 
+// The folders the saver's environment names: the profile's and a private runtime folder.
+inline void make_saver_dirs(const TempDir& dir) {
+    std::filesystem::create_directories(dir / "config" / "olvenar");
+    std::filesystem::create_directories(dir / "run");
+    std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all);
+}
+
 // The variables that would send the saver elsewhere are cleared, the profile and the
 // instance lock are the test's own.
 inline Environment saver_environment(const TempDir& dir, const std::string& display) {
