@@ -24,6 +24,7 @@ enum class InputKind {
     FocusLost,    // another program took the keyboard
     FocusGained,
     Quit,         // the session ends the program (a signal, a lost display): exit_code
+    ScreenResized,  // x, y: the screen's new width and height
 };
 
 // The wheel's notches and the side buttons are buttons too: pressing one is input.

@@ -8,6 +8,7 @@
 
 #include "kernel/failable.h"
 #include "kernel/modules.h"
+#include "kernel/profile_overrides.h"
 #include "kernel/profile_store.h"
 #include "win.h"
 
@@ -18,6 +19,7 @@ struct KernelState {
         : profiles(std::move(profile_dir)), failing(failing_calls) {}
 
     ProfileStore profiles;
+    ProfileOverrides overrides;
     FailSet failing;
     ModuleRegistry modules;
     std::uint32_t rand_state = 1;

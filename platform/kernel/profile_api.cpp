@@ -18,16 +18,27 @@ int copy_out(std::string_view text, LPSTR buffer, int size) {
 
 }  // namespace
 
+namespace {
+
+// The run's own value for the key, else the file's.
+std::optional<std::string> profile_value(LPCSTR file, LPCSTR section, LPCSTR key) {
+    plat::KernelState& k = plat::state().kernel;
+    if (auto value = k.overrides.get(section, key)) return value;
+    return k.profiles.get(file, section, key);
+}
+
+}  // namespace
+
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
     if (!section || !key || !file) return static_cast<UINT>(defaultValue);
-    const auto value = plat::state().kernel.profiles.get(file, section, key);
+    const auto value = profile_value(file, section, key);
     if (!value) return static_cast<UINT>(defaultValue);
     // Callers read the result as 16 bits, signed or unsigned as their field is.
     return static_cast<UINT>(static_cast<int>(plat::parse_profile_int(*value)));
 }
 
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, int size, LPCSTR file) {
-    const auto value = (section && key && file) ? plat::state().kernel.profiles.get(file, section, key) : std::nullopt;
+    const auto value = (section && key && file) ? profile_value(file, section, key) : std::nullopt;
     return copy_out(value ? std::string_view(*value) : text_of(defaultText), buffer, size);
 }
 
@@ -36,6 +47,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR f
     if (p.fails(plat::Failable::WritePrivateProfileString) || !section || !file) return FALSE;
     const std::optional<std::string_view> k = key ? std::optional<std::string_view>(key) : std::nullopt;
     const std::optional<std::string_view> v = text ? std::optional<std::string_view>(text) : std::nullopt;
+    if (k && v && p.kernel.overrides.write(section, *k, *v)) return TRUE;
     const plat::WriteResult written = p.kernel.profiles.write(file, section, k, v);
     // The caller does not look at the result; the user is told, without the text itself.
     if (!written) std::fprintf(stderr, "olvenar: settings not saved: %s\n", written.error.c_str());

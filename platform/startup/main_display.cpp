@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "backend/sdl/sdl_backend.h"
+#include "backend/sdl/x11_hack_backend.h"
 #include "kernel/instance_lock.h"
 #include "kernel/profile_store.h"
 #include "kernel/resources.h"
 #include "startup/dpi_option.h"
+#include "startup/hack_mode.h"
 #include "startup/size_option.h"
 #include "startup/startup.h"
 
@@ -32,6 +35,35 @@ const char* display_name() {
     return "";
 }
 
+plat::StartOptions start_options(const std::string& lock_name) {
+    plat::StartOptions start;
+    start.program = {SaverEntry, &plat::ProgramResources};
+    start.profile_dir = plat::default_profile_dir();
+    std::string why;
+    const auto lock = plat::display_lock_path(lock_name.c_str(), why);
+    // Better a saver that cannot tell whether another one runs than none at all.
+    if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", why.c_str());
+    start.instance_lock = lock.value_or(std::filesystem::path());
+    return start;
+}
+
+// Inside another saver framework: the saver, in the framework's window.
+int run_hack_mode(const plat::HackMode& hack, std::optional<int> dpi) {
+    std::string why;
+    const std::unique_ptr<plat::X11HackBackend> backend = plat::X11HackBackend::open({hack.window, dpi}, why);
+    if (!backend) {
+        std::fprintf(stderr, "olvenar: hack mode: %s\n", why.c_str());
+        return kNoDisplayExitCode;
+    }
+    // A framework runs one saver in each of its windows: each window has its own.
+    char window[32];
+    std::snprintf(window, sizeof window, "-window-%lx", hack.window);
+    plat::StartOptions start = start_options(display_name() + std::string(window));
+    start.command_line = "/s";
+    start.settings = hack.settings;
+    return plat::run_program(*backend, start);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,6 +83,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "olvenar: %s\n", why.c_str());
         return kUsageExitCode;
     }
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::optional<plat::HackMode> hack;
+    if (!plat::parse_hack_mode(args, std::getenv("XSCREENSAVER_WINDOW"), hack, why)) {
+        std::fprintf(stderr, "olvenar: %s\n", why.c_str());
+        return kUsageExitCode;
+    }
+    if (hack) return run_hack_mode(*hack, options.dpi);
+
     const std::unique_ptr<plat::SdlBackend> backend = plat::SdlBackend::open(options, why);
     if (!backend) {
         std::fprintf(stderr,
@@ -60,17 +100,7 @@ int main(int argc, char** argv) {
         return kNoDisplayExitCode;
     }
 
-    plat::StartOptions start;
-    start.program = {SaverEntry, &plat::ProgramResources};
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) start.command_line += ' ';
-        start.command_line += argv[i];
-    }
-    start.profile_dir = plat::default_profile_dir();
-    std::string lock_why;
-    const auto lock = plat::display_lock_path(display_name(), lock_why);
-    // Better a saver that cannot tell whether another one runs than none at all.
-    if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", lock_why.c_str());
-    start.instance_lock = lock.value_or(std::filesystem::path());
+    plat::StartOptions start = start_options(display_name());
+    for (std::size_t i = 0; i < args.size(); ++i) start.command_line += (i ? " " : "") + args[i];
     return plat::run_program(*backend, start);
 }

@@ -6,6 +6,7 @@
 
 #include "backend/backend.h"
 #include "kernel/failable.h"
+#include "kernel/profile_overrides.h"
 #include "kernel/resources.h"
 #include "win.h"
 
@@ -25,6 +26,7 @@ struct StartOptions {
     std::filesystem::path profile_dir;  // where control.ini lives
     std::filesystem::path instance_lock;  // held by every running instance
     FailSet failing;                    // platform calls made to fail, for tests
+    std::vector<ProfileOverride> settings;  // stand in front of control.ini for this run
 };
 
 // Runs the program to its end and returns its exit code.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "user/input.h"
+#include "user/screen_size.h"
 #include "user/window_manager.h"
 
 namespace plat {
@@ -183,6 +184,9 @@ bool to_message(Platform& p, const InputEvent& e, MSG& msg) {
         return false;
     case InputKind::Quit:
         PostQuitMessage(e.exit_code);
+        return false;
+    case InputKind::ScreenResized:
+        resize_screen(e.x, e.y);
         return false;
     }
     return false;

@@ -157,7 +157,7 @@ SdlBackend::SdlBackend(const SdlOptions& options, std::string& error) : session_
         return;
     }
     area_ = *area;
-    dpi_ = options.dpi.value_or(x11_ ? x11_desktop_dpi() : kDefaultDpi);
+    dpi_ = options.dpi.value_or(x11_ ? x11_desktop_dpi(x_display()) : kDefaultDpi);
     start_ticks_ = SDL_GetTicks64();
 }
 

@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "backend/sdl/x11_error_trap.h"
+
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -60,6 +62,22 @@ bool capture_root_window(void* x_display, const Rect& area, Surface& out) {
                                                                   static_cast<unsigned>(part.height()), AllPlanes, ZPixmap));
     if (!image) return false;
     copy_image(*image, *attributes.visual, part.left - area.left, part.top - area.top, out);
+    return true;
+}
+
+bool capture_window(void* x_display, unsigned long window, Surface& out) {
+    auto* display = static_cast<Display*>(x_display);
+    const X11ErrorTrap trap;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return false;
+    if (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor) return false;
+    const Rect part = intersect({0, 0, attributes.width, attributes.height}, out.bounds());
+    if (part.empty()) return true;
+    const std::unique_ptr<XImage, ImageDestroyer> image(XGetImage(display, window, 0, 0,
+                                                                  static_cast<unsigned>(part.width()),
+                                                                  static_cast<unsigned>(part.height()), AllPlanes, ZPixmap));
+    if (!image) return false;
+    copy_image(*image, *attributes.visual, 0, 0, out);
     return true;
 }
 

@@ -11,6 +11,10 @@ namespace plat {
 // left as they are. False when the root window cannot be read.
 bool capture_root_window(void* display, const Rect& area, Surface& out);
 
+// Copies what a window shows into out, from its top-left corner; false when it cannot be
+// read (not viewable, gone).
+bool capture_window(void* display, unsigned long window, Surface& out);
+
 // The root window's box: on X11 it spans every monitor, whichever of RandR and Xinerama
 // reports them. Empty when it cannot be read.
 Rect root_window_area(void* display);

@@ -5,17 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "backend/backend.h"
 
 namespace plat {
 namespace {
-
-struct DisplayCloser {
-    void operator()(Display* d) const { XCloseDisplay(d); }
-};
 
 // Beyond these a setting or a monitor's reported size is a mistake, not a screen.
 constexpr double kMinDpi = 48;
@@ -52,13 +47,12 @@ std::optional<int> xft_dpi(std::string_view resources) {
     return found;
 }
 
-int x11_desktop_dpi() {
-    const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-    if (!display) return kDefaultDpi;
-    if (const char* resources = XResourceManagerString(display.get()))
+int x11_desktop_dpi(void* x_display) {
+    auto* display = static_cast<Display*>(x_display);
+    if (const char* resources = XResourceManagerString(display))
         if (const auto dpi = xft_dpi(resources)) return *dpi;
-    const int screen = DefaultScreen(display.get());
-    return monitor_dpi(DisplayHeight(display.get(), screen), DisplayHeightMM(display.get(), screen));
+    const int screen = DefaultScreen(display);
+    return monitor_dpi(DisplayHeight(display, screen), DisplayHeightMM(display, screen));
 }
 
 int monitor_dpi(int pixels, int millimetres) {

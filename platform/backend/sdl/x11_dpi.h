@@ -8,7 +8,7 @@ namespace plat {
 
 // Xft.dpi from the X resources when set (the desktop's font setting), else what the
 // screen's size in millimetres gives, else the classic 96.
-int x11_desktop_dpi();
+int x11_desktop_dpi(void* display);
 
 // The value of Xft.dpi in the text of the X resources, if it names a usable one.
 std::optional<int> xft_dpi(std::string_view resources);

@@ -1,0 +1,207 @@
+#include "backend/sdl/x11_hack_backend.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+
+#include "backend/sdl/x11_capture.h"
+#include "backend/sdl/x11_dpi.h"
+#include "backend/sdl/x11_error_trap.h"
+#include "backend/sdl/x11_errors.h"
+
+namespace plat {
+
+struct X11HackBackend::X {
+    X11ErrorHandling errors;  // a lost connection ends the program with one line
+    Display* display = nullptr;
+    Window window = 0;
+    bool root = false;
+    Visual* visual = nullptr;
+    int depth = 0;
+    GC gc = nullptr;
+    int signals = -1;  // SIGTERM and SIGINT, read as a file
+    sigset_t previous_mask{};
+    bool mask_set = false;
+
+    X() = default;
+    X(const X&) = delete;
+    X& operator=(const X&) = delete;
+    ~X() {
+        if (gc) XFreeGC(display, gc);
+        if (display) XCloseDisplay(display);
+        if (signals >= 0) ::close(signals);
+        if (mask_set) sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
+    }
+};
+
+namespace {
+
+// The screen surface's pixels go to the window as they are: 0x00RRGGBB in 32 bits.
+bool is_xrgb(const Visual& visual, int depth) {
+    return (depth == 24 || depth == 32) && visual.red_mask == 0xFF0000 && visual.green_mask == 0xFF00 &&
+           visual.blue_mask == 0xFF;
+}
+
+std::string window_name(unsigned long window) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", window);
+    return text;
+}
+
+}  // namespace
+
+std::unique_ptr<X11HackBackend> X11HackBackend::open(const HackOptions& options, std::string& error) {
+    auto x = std::make_unique<X>();
+    x->display = XOpenDisplay(nullptr);
+    if (!x->display) {
+        const char* name = std::getenv("DISPLAY");
+        error = std::string("cannot open display ") + (name && *name ? name : "(DISPLAY is not set)");
+        return nullptr;
+    }
+    x->root = options.window == 0;
+    x->window = x->root ? DefaultRootWindow(x->display) : options.window;
+    XWindowAttributes attributes{};
+    {
+        X11ErrorTrap trap;
+        const Status got = XGetWindowAttributes(x->display, x->window, &attributes);
+        // Only a change of size and the end of the window are of interest; input stays with
+        // the framework, which may hold it exclusively.
+        XSelectInput(x->display, x->window, StructureNotifyMask | ExposureMask);
+        if (!got || trap.failed(x->display)) {
+            error = "there is no window " + window_name(options.window) + " to draw into";
+            return nullptr;
+        }
+    }
+    if (!is_xrgb(*attributes.visual, attributes.depth)) {
+        error = "window " + window_name(x->window) + " is not a 24-bit true-colour window";
+        return nullptr;
+    }
+    x->visual = attributes.visual;
+    x->depth = attributes.depth;
+    x->gc = XCreateGC(x->display, x->window, 0, nullptr);
+
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    if (sigprocmask(SIG_BLOCK, &ending, &x->previous_mask) == 0) x->mask_set = true;
+    x->signals = signalfd(-1, &ending, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (x->signals < 0) {
+        error = "cannot wait for the end signal";
+        return nullptr;
+    }
+
+    std::unique_ptr<X11HackBackend> backend(new X11HackBackend(std::move(x)));
+    backend->width_ = std::max(1, attributes.width);
+    backend->height_ = std::max(1, attributes.height);
+    backend->dpi_ = options.dpi.value_or(x11_desktop_dpi(backend->x_->display));
+    return backend;
+}
+
+X11HackBackend::X11HackBackend(std::unique_ptr<X> x) : x_(std::move(x)), start_(std::chrono::steady_clock::now()) {}
+
+X11HackBackend::~X11HackBackend() = default;
+
+void X11HackBackend::capture_desktop(Surface& screen) {
+    const bool captured = x_->root ? capture_root_window(x_->display, {0, 0, width_, height_}, screen)
+                                   : capture_window(x_->display, x_->window, screen);
+    if (!captured) std::fprintf(stderr, "olvenar: could not read the window's picture; the screen starts black\n");
+}
+
+std::uint64_t X11HackBackend::now_ms() {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count());
+}
+
+std::int64_t X11HackBackend::calendar_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+void X11HackBackend::pointer(int& x, int& y) const {
+    x = width_ / 2;
+    y = height_ / 2;
+}
+
+void X11HackBackend::take_events() {
+    signalfd_siginfo signal{};
+    if (::read(x_->signals, &signal, sizeof signal) == static_cast<ssize_t>(sizeof signal))
+        pending_.push_back({.kind = InputKind::Quit, .exit_code = 0});
+    bool exposed = false;
+    while (XPending(x_->display)) {
+        XEvent e;
+        XNextEvent(x_->display, &e);
+        if (e.xany.window != x_->window) continue;
+        switch (e.type) {
+        case ConfigureNotify:
+            if (e.xconfigure.width != width_ || e.xconfigure.height != height_) {
+                width_ = std::max(1, e.xconfigure.width);
+                height_ = std::max(1, e.xconfigure.height);
+                pending_.push_back({.kind = InputKind::ScreenResized, .x = width_, .y = height_});
+            }
+            break;
+        case Expose:
+            exposed = exposed || e.xexpose.count == 0;
+            break;
+        case DestroyNotify:
+            // The framework took its window away: nothing is left to draw into.
+            pending_.push_back({.kind = InputKind::Quit, .exit_code = 0});
+            break;
+        default:
+            break;
+        }
+    }
+    if (exposed && screen_) {
+        const Rect all = screen_->bounds();
+        present(*screen_, {&all, 1});
+    }
+}
+
+std::optional<InputEvent> X11HackBackend::poll() {
+    take_events();
+    if (pending_.empty()) return std::nullopt;
+    const InputEvent next = pending_.front();
+    pending_.pop_front();
+    return next;
+}
+
+void X11HackBackend::wait(std::optional<std::uint64_t> deadline_ms) {
+    for (;;) {
+        take_events();
+        if (!pending_.empty()) return;
+        int timeout = -1;
+        if (deadline_ms) {
+            const std::uint64_t now = now_ms();
+            if (now >= *deadline_ms) return;
+            timeout = static_cast<int>(std::min<std::uint64_t>(*deadline_ms - now, INT_MAX));
+        }
+        pollfd fds[] = {{ConnectionNumber(x_->display), POLLIN, 0}, {x_->signals, POLLIN, 0}};
+        ::poll(fds, 2, timeout);
+    }
+}
+
+void X11HackBackend::present(const Surface& screen, std::span<const Rect> changed) {
+    screen_ = &screen;
+    // An image over the surface's own pixels, given back before Xlib could free them.
+    XImage* image = XCreateImage(x_->display, x_->visual, static_cast<unsigned>(x_->depth), ZPixmap, 0,
+                                 reinterpret_cast<char*>(const_cast<std::uint32_t*>(screen.pixels().data())),
+                                 static_cast<unsigned>(screen.width()), static_cast<unsigned>(screen.height()), 32,
+                                 screen.width() * 4);
+    if (!image) return;
+    for (const Rect& r : changed) {
+        const Rect part = intersect(r, screen.bounds());
+        if (part.empty()) continue;
+        XPutImage(x_->display, x_->window, x_->gc, image, part.left, part.top, part.left, part.top,
+                  static_cast<unsigned>(part.width()), static_cast<unsigned>(part.height()));
+    }
+    image->data = nullptr;
+    XDestroyImage(image);
+    XFlush(x_->display);
+}
+
+}  // namespace plat

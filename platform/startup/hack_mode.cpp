@@ -1,0 +1,120 @@
+#include "startup/hack_mode.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace plat {
+namespace {
+
+// Where the saver keeps what the options set (its section and the collection's).
+constexpr const char* kSaverSection = "Screen Saver.Olvenar Dad4";
+constexpr const char* kCollectionSection = "Screen Saver.Olvenar";
+
+struct Setting {
+    std::string_view option;
+    const char* section;
+    const char* key;
+    long low, high;
+    bool negate;  // the font's size in pixels is stored as a negative height
+};
+
+constexpr Setting kSettings[] = {
+    {"speed", kSaverSection, "Speed", 1, 65535, false},
+    {"intro", kCollectionSection, "introType", -3, 13, false},
+    {"font-size", kSaverSection, "FontHeight", 4, 999, true},
+};
+
+// The option's name without its one or two leading dashes; empty for no option.
+std::string_view option_name(std::string_view arg) {
+    if (arg.starts_with("--")) return arg.substr(2);
+    if (arg.starts_with("-")) return arg.substr(1);
+    return {};
+}
+
+std::optional<long> number(std::string_view text, int base) {
+    if (base == 16 && (text.starts_with("0x") || text.starts_with("0X"))) text.remove_prefix(2);
+    long n = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), n, base);
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+    return n;
+}
+
+// A window id as frameworks write it: 0x1a00007 or decimal.
+std::optional<unsigned long> window_id(std::string_view text) {
+    const bool hex = text.starts_with("0x") || text.starts_with("0X");
+    const auto n = number(text, hex ? 16 : 10);
+    if (!n || *n <= 0) return std::nullopt;
+    return static_cast<unsigned long>(*n);
+}
+
+bool asks_for_hack_mode(std::span<const std::string> args) {
+    for (const std::string& a : args)
+        if (option_name(a) == "root" || option_name(a) == "window-id") return true;
+    return false;
+}
+
+bool only_hack_options(std::span<const std::string> args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view name = option_name(args[i]);
+        if (name == "root") continue;
+        bool known = name == "window-id";
+        for (const Setting& s : kSettings) known = known || name == s.option;
+        if (!known) return false;
+        ++i;  // its value
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parse_hack_mode(std::span<const std::string> args, const char* framework_window, std::optional<HackMode>& mode,
+                     std::string& error) {
+    mode.reset();
+    const bool framework = framework_window && *framework_window;
+    if (!asks_for_hack_mode(args) && !(framework && only_hack_options(args))) return true;
+    HackMode hack;
+    if (framework) {
+        const auto id = window_id(framework_window);
+        if (!id) {
+            error = std::string("XSCREENSAVER_WINDOW names no window: '") + framework_window + "'";
+            return false;
+        }
+        hack.window = *id;
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view name = option_name(args[i]);
+        if (name == "root") continue;
+        const bool has_value = i + 1 < args.size();
+        if (name == "window-id") {
+            const auto id = has_value ? window_id(args[i + 1]) : std::nullopt;
+            if (!id) {
+                error = "-window-id wants a window id, such as 0x1a00007";
+                return false;
+            }
+            hack.window = *id;
+            ++i;
+            continue;
+        }
+        const Setting* setting = nullptr;
+        for (const Setting& s : kSettings)
+            if (name == s.option) setting = &s;
+        if (!setting) {
+            error = "'" + args[i] + "' is no option of hack mode; it knows -root, -window-id ID, -speed MS, "
+                    "-intro KIND and -font-size PIXELS";
+            return false;
+        }
+        const auto value = has_value ? number(args[i + 1], 10) : std::nullopt;
+        if (!value || *value < setting->low || *value > setting->high) {
+            error = "-" + std::string(setting->option) + " wants a number from " + std::to_string(setting->low) +
+                    " to " + std::to_string(setting->high);
+            return false;
+        }
+        hack.settings.push_back(
+            {setting->section, setting->key, std::to_string(setting->negate ? -*value : *value)});
+        ++i;
+    }
+    mode = std::move(hack);
+    return true;
+}
+
+}  // namespace plat

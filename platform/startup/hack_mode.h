@@ -1,0 +1,27 @@
+// Hack mode's command line: the options another saver framework (xscreensaver) runs the saver
+// with, inside a window of its own, and the settings its settings GUI passes.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "kernel/profile_overrides.h"
+
+namespace plat {
+
+struct HackMode {
+    unsigned long window = 0;                // 0: the root window
+    std::vector<ProfileOverride> settings;  // stand in front of control.ini for this run
+};
+
+// Hack mode when the arguments hold -root or -window-id ID, or when framework_window (the
+// value of XSCREENSAVER_WINDOW) names a window and the arguments are hack options only; then
+// the window is framework_window unless -window-id names one. Besides those, the options are
+// -speed MS, -intro KIND and -font-size PIXELS; each may also start with two dashes. False,
+// with the reason in error, for a hack-mode command line that holds anything else.
+bool parse_hack_mode(std::span<const std::string> args, const char* framework_window, std::optional<HackMode>& mode,
+                     std::string& error);
+
+}  // namespace plat
