@@ -16,8 +16,9 @@ class VirtualScreen {
 public:
     static constexpr const char* kClass = "VirtualScreen";
 
-    VirtualScreen(int width, int height, const std::filesystem::path& profile_dir = "/nonexistent")
-        : backend_(options(width, height)),
+    VirtualScreen(int width, int height, const std::filesystem::path& profile_dir = "/nonexistent",
+                  int dpi = plat::kDefaultDpi)
+        : backend_(options(width, height, dpi)),
           platform_(std::make_unique<plat::Platform>(backend_, profile_dir)) {
         instance_ = platform_->kernel.modules.instance_of(plat::ProgramResources);
         WNDCLASS wc{};
@@ -40,10 +41,11 @@ public:
     HINSTANCE instance() const { return instance_; }
 
 private:
-    static plat::HeadlessOptions options(int width, int height) {
+    static plat::HeadlessOptions options(int width, int height, int dpi) {
         plat::HeadlessOptions o;
         o.width = width;
         o.height = height;
+        o.dpi = dpi;
         return o;
     }
 

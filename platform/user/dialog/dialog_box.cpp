@@ -9,9 +9,6 @@
 namespace plat::dialog {
 namespace {
 
-// The dialog font's size: points at the display's 96 pixels to the inch.
-constexpr int kPixelsPerInch = 96;
-
 const DialogResource* find_template(HINSTANCE instance, LPCSTR name) {
     if (reinterpret_cast<std::uintptr_t>(name) >= 0x10000) return nullptr;
     const auto id = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(name));
@@ -32,7 +29,8 @@ void ensure_dialog_class() {
 HFONT template_font(const DialogResource& t) {
     if (!t.font_points || !(t.style & DS_SETFONT)) return 0;
     LOGFONT lf{};
-    lf.lfHeight = static_cast<std::int16_t>(-(t.font_points * kPixelsPerInch + 36) / 72);
+    // Points at the screen's logical dots per inch: the same size on any screen.
+    lf.lfHeight = static_cast<std::int16_t>(-(t.font_points * gdi().dpi + 36) / 72);
     // The era's dialogs show their template font in bold.
     lf.lfWeight = FW_BOLD;
     const std::size_t n = std::min<std::size_t>(t.font_face.size(), LF_FACESIZE - 1);
