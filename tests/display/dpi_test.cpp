@@ -75,11 +75,7 @@ class DesktopDpi : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(find_on_path("xrdb")) << "xrdb is not installed (scripts/install-deps.sh installs it)";
-        std::string why;
-        server_ = XServer::start(kWidth, kHeight, dir_ / "xvfb.log", why);
-        ASSERT_TRUE(server_) << why;
-        x_ = XClient::connect(server_->display());
-        ASSERT_TRUE(x_);
+        ASSERT_EQ(start_display(dir_, kWidth, kHeight, server_, x_), "");
         x_->set_root_colour(0);
         make_saver_dirs(dir_);
         // The first tick clears the screen and draws one time, the next one 2 s later.

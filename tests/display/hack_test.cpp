@@ -80,11 +80,7 @@ private:
 class HackMode : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string why;
-        server_ = XServer::start(kWidth, kHeight, dir_ / "xvfb.log", why);
-        ASSERT_TRUE(server_) << why;
-        x_ = XClient::connect(server_->display());
-        ASSERT_TRUE(x_);
+        ASSERT_EQ(start_display(dir_, kWidth, kHeight, server_, x_), "");
         x_->set_root_picture(desktop_);
         window_ = std::make_unique<FrameworkWindow>(server_->display(), picture_);
         ASSERT_TRUE(window_->made());

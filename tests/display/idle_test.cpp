@@ -51,11 +51,7 @@ protected:
     void SetUp() override {
         for (const char* tool : {"xss-lock", "xautolock", "xset", "xdotool"})
             ASSERT_TRUE(find_on_path(tool)) << tool << " is not installed (scripts/install-deps.sh installs it)";
-        std::string why;
-        server_ = XServer::start(kWidth, kHeight, dir_ / "xvfb.log", why);
-        ASSERT_TRUE(server_) << why;
-        x_ = XClient::connect(server_->display());
-        ASSERT_TRUE(x_);
+        ASSERT_EQ(start_display(dir_, kWidth, kHeight, server_, x_), "");
         x_->set_root_picture(desktop_);
         make_saver_dirs(dir_);
         std::ofstream(dir_ / "config" / "olvenar" / "control.ini") << settings(-3, 250);

@@ -63,12 +63,7 @@ int set_two_monitors(const std::string& display_name) {
 class TwoMonitors : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string why;
-        server_ = XServer::start(kWidth, kHeight, dir_ / "xvfb.log", why);
-        ASSERT_TRUE(server_) << why;
-        // Connected first: the server would reset, monitors and all, when its last client goes.
-        x_ = XClient::connect(server_->display());
-        ASSERT_TRUE(x_);
+        ASSERT_EQ(start_display(dir_, kWidth, kHeight, server_, x_), "");
         ASSERT_EQ(set_two_monitors(server_->display()), 2);
         x_->set_root_picture(desktop_);
         make_saver_dirs(dir_);

@@ -4,10 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 
 #include "child_process.h"
+#include "x_client.h"
+#include "x_server.h"
 
 namespace display_test {
 
@@ -29,6 +32,17 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Starts the test's own X server and connects the test's client to it, before anything else
+// talks to it (the server resets when its last client goes). Empty, or why it failed.
+inline std::string start_display(const TempDir& dir, int width, int height, std::unique_ptr<XServer>& server,
+                                 std::unique_ptr<XClient>& client) {
+    std::string why;
+    server = XServer::start(width, height, dir / "xvfb.log", why);
+    if (!server) return why;
+    client = XClient::connect(server->display());
+    return client ? "" : "cannot connect to " + server->display();
+}
 
 // The folders the saver's environment names: the profile's and a private runtime folder.
 inline void make_saver_dirs(const TempDir& dir) {
