@@ -22,6 +22,13 @@ for f in usr/bin/olvenar usr/bin/olvenar-headless usr/share/man/man1/olvenar.1.g
   [ -e "$root/$f" ] || { echo "FAIL: the package lacks /$f"; exit 1; }
 done
 
+# The icon theme gets the icon at each size, as a picture of that size with transparency.
+for side in 16 22 24 32 48 64 128 256; do
+  icon="$root/usr/share/icons/hicolor/${side}x${side}/apps/olvenar.png"
+  file "$icon" | grep -q "PNG image data, $side x $side, 8-bit/color RGBA" ||
+    { echo "FAIL: $(file "$icon")"; exit 1; }
+done
+
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libsdl2 libx11 libfreetype libfontconfig libpng; do
   grep -q "$lib" <<<"$depends" || { echo "FAIL: Depends lacks $lib: $depends"; exit 1; }
