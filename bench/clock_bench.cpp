@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "clock/clock.h"
+#include "geometry/surface.h"
 #include "virtual_screen.h"
 
 namespace {
@@ -31,7 +32,7 @@ void BM_FillRectFullScreen(benchmark::State& state) {
 BENCHMARK(BM_FillRectFullScreen);
 
 void BM_MemsetFullScreenBytes(benchmark::State& state) {
-    std::vector<std::uint32_t> pixels(1920 * 1080);
+    plat::Pixels pixels(1920 * 1080);
     for (auto _ : state) {
         std::memset(pixels.data(), 0, pixels.size() * 4);
         benchmark::ClobberMemory();

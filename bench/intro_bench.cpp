@@ -1,8 +1,8 @@
 // One step of each intro kind through the drawing calls the saver makes (a drawing context,
-// pen and brush made and freed, the draw itself) on a full-screen window, beside memmove,
-// memcpy or memset of the same bytes and pixman's like operation, in the same run. pixman_blt
-// reads an overlapping source wrongly when the destination lies below or right of it, so its
-// runs use separate buffers: a speed yardstick only.
+// pen and brush made and freed, the draw itself) on a full-screen window, beside the same
+// bytes moved and set by memmove, memcpy or memset and by pixman's like operations, in the
+// same run. pixman_blt reads an overlapping source wrongly when the destination lies below or
+// right of it, so its runs use separate buffers: a speed yardstick only.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backend/headless/headless_backend.h"
+#include "geometry/surface.h"
 #include "state.h"
 #include "win.h"
 
@@ -91,8 +92,8 @@ void saver_step(SaverScreen& screen, Tools tools, Draw&& draw) {
     screen.presented();
 }
 
-std::vector<std::uint32_t> noise_buffer(int w, int h) {
-    std::vector<std::uint32_t> buf(static_cast<std::size_t>(w) * h);
+plat::Pixels noise_buffer(int w, int h) {
+    plat::Pixels buf(static_cast<std::size_t>(w) * h);
     fill_noise(buf);
     return buf;
 }
@@ -121,7 +122,7 @@ void BM_IntroBandedOutlinesStep(benchmark::State& state) {
 // The same border pixels set with memset: two rows and two columns of the screen.
 void BM_IntroMemsetOutline(benchmark::State& state) {
     const int w = width_of(state), h = height_of(state);
-    std::vector<std::uint32_t> buf(static_cast<std::size_t>(w) * h, 1);
+    plat::Pixels buf(static_cast<std::size_t>(w) * h, 1);
     for (auto _ : state) {
         std::memset(buf.data(), 0, static_cast<std::size_t>(w) * 4);
         std::memset(buf.data() + static_cast<std::size_t>(h - 1) * w, 0, static_cast<std::size_t>(w) * 4);
@@ -159,7 +160,7 @@ void BM_IntroMemsetBox(benchmark::State& state) {
     const int w = width_of(state), h = height_of(state);
     const int side = static_cast<int>(state.range(2));
     const int bw = side ? side : w, bh = side ? side : h;
-    std::vector<std::uint32_t> buf(static_cast<std::size_t>(w) * h, 1);
+    plat::Pixels buf(static_cast<std::size_t>(w) * h, 1);
     for (auto _ : state) {
         for (int y = 0; y < bh; ++y) std::memset(buf.data() + static_cast<std::size_t>(y) * w, 0, bw * 4u);
         benchmark::ClobberMemory();
@@ -171,7 +172,7 @@ void BM_IntroPixmanFillBox(benchmark::State& state) {
     const int w = width_of(state), h = height_of(state);
     const int side = static_cast<int>(state.range(2));
     const int bw = side ? side : w, bh = side ? side : h;
-    std::vector<std::uint32_t> buf(static_cast<std::size_t>(w) * h, 1);
+    plat::Pixels buf(static_cast<std::size_t>(w) * h, 1);
     for (auto _ : state) {
         pixman_fill(buf.data(), w, 32, 0, 0, bw, bh, 0);
         benchmark::ClobberMemory();
@@ -210,23 +211,32 @@ void BM_IntroPushStep(benchmark::State& state) {
     set_bytes(state, kind <= 4 ? static_cast<long long>(w) * (h - 4) : static_cast<long long>(w - 8) * h);
 }
 
-// The same bytes moved the same way in one buffer: one memmove for a vertical push, one per
-// row for a horizontal one.
+// The same work done by the plainest means, in one buffer: the same bytes moved the same way,
+// one memmove for a vertical push and one per row for a horizontal one, then the same band
+// set black by memset, after the move as the step sets it.
 void BM_IntroMemmovePush(benchmark::State& state) {
     const int w = width_of(state), h = height_of(state);
     const int kind = static_cast<int>(state.range(2));
-    std::vector<std::uint32_t> buf = noise_buffer(w, h);
+    plat::Pixels buf = noise_buffer(w, h);
     std::uint32_t* p = buf.data();
     const std::size_t row = static_cast<std::size_t>(w);
     for (auto _ : state) {
         switch (kind) {
-        case 3: std::memmove(p + 4 * row, p, (h - 4) * row * 4); break;
-        case 4: std::memmove(p, p + 4 * row, (h - 4) * row * 4); break;
+        case 3:
+            std::memmove(p + 4 * row, p, (h - 4) * row * 4);
+            std::memset(p, 0, 4 * row * 4);
+            break;
+        case 4:
+            std::memmove(p, p + 4 * row, (h - 4) * row * 4);
+            std::memset(p + (h - 4) * row, 0, 4 * row * 4);
+            break;
         case 5:
             for (int y = 0; y < h; ++y) std::memmove(p + y * row + 8, p + y * row, (row - 8) * 4);
+            for (int y = 0; y < h; ++y) std::memset(p + y * row, 0, 8 * 4);
             break;
         default:
             for (int y = 0; y < h; ++y) std::memmove(p + y * row, p + y * row + 8, (row - 8) * 4);
+            for (int y = 0; y < h; ++y) std::memset(p + y * row + row - 8, 0, 8 * 4);
             break;
         }
         benchmark::ClobberMemory();
@@ -234,16 +244,29 @@ void BM_IntroMemmovePush(benchmark::State& state) {
     set_bytes(state, kind <= 4 ? static_cast<long long>(w) * (h - 4) : static_cast<long long>(w - 8) * h);
 }
 
+// pixman's copy between two buffers, and its fill of the band.
 void BM_IntroPixmanBltPush(benchmark::State& state) {
     const int w = width_of(state), h = height_of(state);
     const int kind = static_cast<int>(state.range(2));
-    std::vector<std::uint32_t> src = noise_buffer(w, h), dst(src.size());
+    plat::Pixels src = noise_buffer(w, h), dst(src.size());
     for (auto _ : state) {
         switch (kind) {
-        case 3: pixman_blt(src.data(), dst.data(), w, w, 32, 32, 0, 0, 0, 4, w, h - 4); break;
-        case 4: pixman_blt(src.data(), dst.data(), w, w, 32, 32, 0, 4, 0, 0, w, h - 4); break;
-        case 5: pixman_blt(src.data(), dst.data(), w, w, 32, 32, 0, 0, 8, 0, w - 8, h); break;
-        default: pixman_blt(src.data(), dst.data(), w, w, 32, 32, 8, 0, 0, 0, w - 8, h); break;
+        case 3:
+            pixman_blt(src.data(), dst.data(), w, w, 32, 32, 0, 0, 0, 4, w, h - 4);
+            pixman_fill(dst.data(), w, 32, 0, 0, w, 4, 0);
+            break;
+        case 4:
+            pixman_blt(src.data(), dst.data(), w, w, 32, 32, 0, 4, 0, 0, w, h - 4);
+            pixman_fill(dst.data(), w, 32, 0, h - 4, w, 4, 0);
+            break;
+        case 5:
+            pixman_blt(src.data(), dst.data(), w, w, 32, 32, 0, 0, 8, 0, w - 8, h);
+            pixman_fill(dst.data(), w, 32, 0, 0, 8, h, 0);
+            break;
+        default:
+            pixman_blt(src.data(), dst.data(), w, w, 32, 32, 8, 0, 0, 0, w - 8, h);
+            pixman_fill(dst.data(), w, 32, w - 8, 0, 8, h, 0);
+            break;
         }
         benchmark::ClobberMemory();
     }
@@ -283,7 +306,7 @@ void BM_IntroShuffleStep(benchmark::State& state) {
 
 void BM_IntroPixmanBltBlock(benchmark::State& state) {
     const int w = width_of(state), h = height_of(state);
-    std::vector<std::uint32_t> src = noise_buffer(w, h), dst(src.size());
+    plat::Pixels src = noise_buffer(w, h), dst(src.size());
     const std::vector<Move> moves = block_moves(w, h);
     std::size_t i = 0;
     for (auto _ : state) {
@@ -296,7 +319,7 @@ void BM_IntroPixmanBltBlock(benchmark::State& state) {
 
 void BM_IntroMemcpyBlock(benchmark::State& state) {
     const int w = width_of(state), h = height_of(state);
-    std::vector<std::uint32_t> src = noise_buffer(w, h), dst(src.size());
+    plat::Pixels src = noise_buffer(w, h), dst(src.size());
     const std::vector<Move> moves = block_moves(w, h);
     std::size_t i = 0;
     for (auto _ : state) {
@@ -368,11 +391,12 @@ void BM_IntroMeltStep(benchmark::State& state) {
 void BM_IntroMemmoveMelt(benchmark::State& state) {
     const int w = width_of(state), h = height_of(state);
     const int x1 = w / 4, x2 = 3 * w / 4;
-    std::vector<std::uint32_t> buf = noise_buffer(w, h);
+    plat::Pixels buf = noise_buffer(w, h);
     for (auto _ : state) {
         for (int y = h - 1; y >= kDrop; --y)
             std::memmove(buf.data() + static_cast<std::size_t>(y) * w + x1,
                          buf.data() + static_cast<std::size_t>(y - kDrop) * w + x1, (x2 - x1) * 4u);
+        for (int y = 0; y < kDrop; ++y) std::memset(buf.data() + static_cast<std::size_t>(y) * w + x1, 0, (x2 - x1) * 4u);
         benchmark::ClobberMemory();
     }
     set_bytes(state, static_cast<long long>(x2 - x1) * (h - kDrop));
@@ -381,9 +405,10 @@ void BM_IntroMemmoveMelt(benchmark::State& state) {
 void BM_IntroPixmanBltMelt(benchmark::State& state) {
     const int w = width_of(state), h = height_of(state);
     const int x1 = w / 4, x2 = 3 * w / 4;
-    std::vector<std::uint32_t> src = noise_buffer(w, h), dst(src.size());
+    plat::Pixels src = noise_buffer(w, h), dst(src.size());
     for (auto _ : state) {
         pixman_blt(src.data(), dst.data(), w, w, 32, 32, x1, 0, x1, kDrop, x2 - x1, h - kDrop);
+        pixman_fill(dst.data(), w, 32, x1, 0, x2 - x1, kDrop, 0);
         benchmark::ClobberMemory();
     }
     set_bytes(state, static_cast<long long>(x2 - x1) * (h - kDrop));

@@ -49,7 +49,7 @@ void BM_FillFullScreenBlack(benchmark::State& state) { fill_full_screen(state, 0
 
 void BM_MemsetFullScreen(benchmark::State& state) {
     const int w = width_of(state), h = height_of(state);
-    std::vector<std::uint32_t> buf(static_cast<std::size_t>(w) * h);
+    plat::Pixels buf(static_cast<std::size_t>(w) * h);
     for (auto _ : state) {
         std::memset(buf.data(), 0x33, buf.size() * sizeof buf[0]);
         benchmark::ClobberMemory();
@@ -71,7 +71,7 @@ void BM_PushStep(benchmark::State& state) {
 
 void BM_MemmoveSameBytes(benchmark::State& state) {
     const int w = width_of(state), h = height_of(state);
-    std::vector<std::uint32_t> buf(static_cast<std::size_t>(w) * h);
+    plat::Pixels buf(static_cast<std::size_t>(w) * h);
     const std::size_t shift = static_cast<std::size_t>(w) * 4;
     for (auto _ : state) {
         std::memmove(buf.data() + shift, buf.data(), (buf.size() - shift) * sizeof buf[0]);

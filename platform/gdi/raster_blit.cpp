@@ -57,19 +57,26 @@ void blit(Surface& s, const Region& clip, int dx, int dy, int w, int h, int sx, 
     const long long ox = static_cast<long long>(sx) - dx;
     const long long oy = static_cast<long long>(sy) - dy;
 
-    // Whole rows moved straight up or down lie end to end, source and destination alike: one
-    // memmove moves them all as they stood, as fast as the memory allows.
-    if (rop == Rop::Copy && ox == 0 && area.left == 0 && area.right == width && clip.rects().size() == 1 &&
-        area.top + oy >= 0 && area.bottom + oy <= height) {
-        std::memmove(s.row(area.top), s.row(static_cast<int>(area.top + oy)),
-                     static_cast<std::size_t>(area.height()) * static_cast<std::size_t>(width) * sizeof(std::uint32_t));
-        s.mark_dirty(area);
-        return;
-    }
     // Destination columns whose source column is on the surface.
     const long long lo = std::max<long long>(area.left, -ox);
     const long long hi = std::min<long long>(area.right, width - ox);
 
+    // A copy inside one clip rect from a source wholly on the surface, as every intro step's
+    // is: one memmove a row, without the spans; whole rows moved straight up or down lie end
+    // to end, source and destination alike, and take one memmove for all of them.
+    if (rop == Rop::Copy && clip.rects().size() == 1 && lo == area.left && hi == area.right &&
+        area.top + oy >= 0 && area.bottom + oy <= height) {
+        const std::size_t row_bytes = static_cast<std::size_t>(area.width()) * sizeof(std::uint32_t);
+        auto move_row = [&](int y) { std::memmove(s.row(y) + area.left, s.row(static_cast<int>(y + oy)) + (area.left + ox), row_bytes); };
+        if (area.width() == width)
+            std::memmove(s.row(area.top), s.row(static_cast<int>(area.top + oy)), row_bytes * static_cast<std::size_t>(area.height()));
+        else if (oy < 0)
+            for (int y = area.bottom - 1; y >= area.top; --y) move_row(y);
+        else
+            for (int y = area.top; y < area.bottom; ++y) move_row(y);
+        s.mark_dirty(area);
+        return;
+    }
     const bool same_row = oy == 0 && ox != 0;
     const bool copy_row = same_row && lo < hi && (rop != Rop::Copy || clip.rects().size() > 1);
     std::vector<std::uint32_t> row_copy(copy_row ? static_cast<std::size_t>(width) : 0);

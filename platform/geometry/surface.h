@@ -1,13 +1,31 @@
 // The one screen surface: 32-bit XRGB pixels and the list of what changed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <vector>
 
 #include "geometry/geometry.h"
 
 namespace plat {
+
+// Pixels from a cache-line boundary: where a block of pixels starts against the lines decides
+// how fast memmove and memset go, so it is the same on every run.
+template <class T>
+struct CacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t kAlign{64};
+    CacheLineAllocator() = default;
+    template <class U>
+    CacheLineAllocator(const CacheLineAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlign)); }
+    void deallocate(T* p, std::size_t n) { ::operator delete(p, n * sizeof(T), kAlign); }
+    friend bool operator==(const CacheLineAllocator&, const CacheLineAllocator&) { return true; }
+};
+
+using Pixels = std::vector<std::uint32_t, CacheLineAllocator<std::uint32_t>>;
 
 class Surface {
 public:
@@ -38,7 +56,7 @@ public:
 private:
     int width_;
     int height_;
-    std::vector<std::uint32_t> pixels_;
+    Pixels pixels_;
     std::vector<Rect> dirty_;
 };
 
