@@ -4,12 +4,13 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libx11-dev libxfixes-dev libxss-dev libxtst-dev libxrandr-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-liberation
+  libsdl2-dev libx11-dev libxdamage-dev libxext-dev libxfixes-dev libxss-dev libxtst-dev libxrandr-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-liberation
   googletest libgtest-dev libbenchmark-dev libpixman-1-dev jq bsdextrautils
   xvfb xdotool
   clang libclang-rt-14-dev
   dpkg-dev file lintian
   xss-lock xautolock x11-xserver-utils x11-apps
+  xscreensaver-data-extra strace
 )
 
 missing=()

@@ -50,8 +50,14 @@ public:
     virtual int screen_height() const = 0;
     // The screen's logical dots per inch, which turn points into pixels.
     virtual int logical_dpi() const { return kDefaultDpi; }
-    // What the screen shows before the program starts.
+    // Where the screen surface keeps its pixels: storage of the backend's, as large as the
+    // screen, that lives as long as the backend; empty for pixels of the surface's own.
+    virtual std::span<std::uint32_t> screen_storage() { return {}; }
+    // What the screen shows before the program starts, put into the screen surface.
     virtual void capture_desktop(Surface& screen) = 0;
+    // Whether the desktop around the program's windows is ever shown: the platform keeps a
+    // copy of the desktop's picture for the parts that windows uncover only when it is.
+    virtual bool shows_desktop() const { return true; }
 
     // Milliseconds since the program's entry was called, on a monotonic clock.
     virtual std::uint64_t now_ms() = 0;

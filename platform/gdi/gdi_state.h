@@ -1,7 +1,10 @@
 // The drawing part of the platform state: the screen, what lies under the windows, objects.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "gdi/font.h"
@@ -12,10 +15,10 @@
 namespace plat {
 
 struct GdiState {
-    GdiState(int width, int height) : screen(width, height), desktop(width, height) {}
+    GdiState(int width, int height, std::span<std::uint32_t> storage) : screen(width, height, storage) {}
 
     Surface screen;
-    Surface desktop;  // what lies under the program's windows
+    std::optional<Surface> desktop;  // what lies under the program's windows, where it is shown
     std::unique_ptr<FontLibrary> fonts;
     HandleTable<GdiObject> objects{HandleKind::GdiObject};
     HandleTable<DeviceContext> dcs{HandleKind::DC};

@@ -29,16 +29,30 @@ using Pixels = std::vector<std::uint32_t, CacheLineAllocator<std::uint32_t>>;
 
 class Surface {
 public:
-    Surface(int width, int height)
-        : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, 0) {}
+    // Pixels of its own, black; or, given storage of width x height pixels that outlives
+    // it (a display's shared image), those, as they are.
+    Surface(int width, int height, std::span<std::uint32_t> storage = {})
+        : width_(width), height_(height), own_(storage.empty() ? size() : 0, 0),
+          pixels_(storage.empty() ? own_.data() : storage.data()) {}
+    // A copy has pixels of its own.
+    Surface(const Surface& other)
+        : width_(other.width_), height_(other.height_), own_(other.pixels().begin(), other.pixels().end()),
+          pixels_(own_.data()), dirty_(other.dirty_) {}
+    Surface& operator=(const Surface& other) {
+        if (this != &other) *this = Surface(other);
+        return *this;
+    }
+    // Moved, the pixels stay where they are.
+    Surface(Surface&&) noexcept = default;
+    Surface& operator=(Surface&&) noexcept = default;
 
     int width() const { return width_; }
     int height() const { return height_; }
     Rect bounds() const { return {0, 0, width_, height_}; }
-    std::uint32_t* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-    const std::uint32_t* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-    std::span<std::uint32_t> pixels() { return pixels_; }
-    std::span<const std::uint32_t> pixels() const { return pixels_; }
+    std::uint32_t* row(int y) { return pixels_ + static_cast<std::size_t>(y) * width_; }
+    const std::uint32_t* row(int y) const { return pixels_ + static_cast<std::size_t>(y) * width_; }
+    std::span<std::uint32_t> pixels() { return {pixels_, size()}; }
+    std::span<const std::uint32_t> pixels() const { return {pixels_, size()}; }
     std::uint32_t at(int x, int y) const { return row(y)[x]; }
 
     // Drawing code reports what it touched; the backend presents only that.
@@ -54,9 +68,12 @@ public:
     bool has_dirty() const { return !dirty_.empty(); }
 
 private:
+    std::size_t size() const { return static_cast<std::size_t>(width_) * height_; }
+
     int width_;
     int height_;
-    Pixels pixels_;
+    Pixels own_;  // empty when the storage is another's (a shared image starts on a page)
+    std::uint32_t* pixels_;
     std::vector<Rect> dirty_;
 };
 

@@ -9,13 +9,13 @@ Platform* current = nullptr;
 }
 
 Platform::Platform(Backend& b, std::filesystem::path profile_dir, FailSet failing_calls)
-    : backend(b), kernel(std::move(profile_dir), failing_calls), gdi(b.screen_width(), b.screen_height()) {
+    : backend(b), kernel(std::move(profile_dir), failing_calls), gdi(b.screen_width(), b.screen_height(), b.screen_storage()) {
     current = this;
     kernel.profiles.set_quit_check([this] { return backend.quit_pending(); });
     gdi.dpi = backend.logical_dpi();
     gdi.fonts = FontLibrary::create();
-    backend.capture_desktop(gdi.desktop);
-    std::copy(gdi.desktop.pixels().begin(), gdi.desktop.pixels().end(), gdi.screen.pixels().begin());
+    backend.capture_desktop(gdi.screen);
+    if (backend.shows_desktop()) gdi.desktop = gdi.screen;
     gdi.screen.mark_dirty(gdi.screen.bounds());
     backend.pointer(queue.pointer_x, queue.pointer_y);
     create_stock_objects(gdi);

@@ -165,9 +165,12 @@ void expose(const Rect& area) {
         if (!intersect(w->rect, a).empty()) invalidate(h, intersect(w->rect, a), true);
         desk.subtract(w->rect);
     }
+    // Where the desktop is never shown, what the screen keeps there matters to nobody.
+    if (!p.gdi.desktop) return;
+    const Surface& desktop = *p.gdi.desktop;
     for (const Rect& r : desk.rects()) {
         for (int y = r.top; y < r.bottom; ++y)
-            std::copy(p.gdi.desktop.row(y) + r.left, p.gdi.desktop.row(y) + r.right, p.gdi.screen.row(y) + r.left);
+            std::copy(desktop.row(y) + r.left, desktop.row(y) + r.right, p.gdi.screen.row(y) + r.left);
         p.gdi.screen.mark_dirty(r);
     }
 }

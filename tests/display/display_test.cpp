@@ -41,7 +41,7 @@ protected:
         ASSERT_TRUE(find_on_path("xdotool"))
             << "xdotool is not installed (Debian package xdotool, which scripts/install-deps.sh installs)";
         std::string why;
-        server_ = XServer::start(kWidth, kHeight, dir_ / "xvfb.log", why);
+        server_ = XServer::start(kWidth, kHeight, dir_ / "xvfb.log", why, server_options());
         ASSERT_TRUE(server_) << why;
         x_ = XClient::connect(server_->display());
         ASSERT_TRUE(x_) << "cannot connect to " << server_->display();
@@ -50,6 +50,9 @@ protected:
         std::filesystem::create_directories(dir_ / "run");
         ::chmod((dir_ / "run").c_str(), 0700);
     }
+
+    // More of the X server's options, for a server unlike the usual one.
+    virtual std::vector<std::string> server_options() const { return {}; }
 
     void write_settings(const std::string& ini) {
         std::ofstream(dir_ / "config" / "olvenar" / "control.ini", std::ios::binary) << ini;
@@ -126,6 +129,29 @@ TEST_F(SaverOnDisplay, CoversTheScreenWithTheDesktopItCaptured) {
     EXPECT_GT(icon->second, 0);
     EXPECT_TRUE(eventually([&] { return x_->pointer_invisible(); }, 5s));
 
+    saver->signal(SIGTERM);
+    EXPECT_EQ(saver->wait_for_exit(kStartUp), 0) << saver->err();
+}
+
+// A server that shares no memory with its clients, as one on another machine: the desktop
+// is read and the screen shown over the connection.
+class SaverOnDisplayWithoutSharedMemory : public SaverOnDisplay {
+protected:
+    std::vector<std::string> server_options() const override { return {"-extension", "MIT-SHM"}; }
+};
+
+TEST_F(SaverOnDisplayWithoutSharedMemory, ShowsTheDesktopItCapturedAndTheClock) {
+    write_settings(settings(-3, 3000));
+    auto saver = start_saver();
+    ASSERT_TRUE(wait_for_saver(*saver));
+    EXPECT_TRUE(eventually([&] { return x_->screenshot() == desktop_; }, 5s));
+    // Then the first tick leaves black and one time.
+    EXPECT_TRUE(eventually(
+        [&] {
+            const Picture shot = x_->screenshot();
+            return std::count(shot.pixels.begin(), shot.pixels.end(), 0u) > kWidth * kHeight - 5000;
+        },
+        kStartUp));
     saver->signal(SIGTERM);
     EXPECT_EQ(saver->wait_for_exit(kStartUp), 0) << saver->err();
 }

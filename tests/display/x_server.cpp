@@ -38,7 +38,8 @@ void reap(pid_t pid, int signal_number) {
 
 }  // namespace
 
-std::unique_ptr<XServer> XServer::start(int width, int height, const std::filesystem::path& log, std::string& error) {
+std::unique_ptr<XServer> XServer::start(int width, int height, const std::filesystem::path& log, std::string& error,
+                                        const std::vector<std::string>& extra) {
     const auto xvfb = find_on_path("Xvfb");
     if (!xvfb) {
         error = "Xvfb is not installed (Debian package xvfb, which scripts/install-deps.sh installs)";
@@ -52,6 +53,7 @@ std::unique_ptr<XServer> XServer::start(int width, int height, const std::filesy
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     std::vector<std::string> args{xvfb->string(), "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                                   "-nolisten", "tcp"};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

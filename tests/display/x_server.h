@@ -6,14 +6,16 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace display_test {
 
 class XServer {
 public:
     // Starts Xvfb with one screen of width x height at 24 bits; none, with the reason in
-    // error, when it does not come up.
-    static std::unique_ptr<XServer> start(int width, int height, const std::filesystem::path& log, std::string& error);
+    // error, when it does not come up. extra: more of Xvfb's options.
+    static std::unique_ptr<XServer> start(int width, int height, const std::filesystem::path& log, std::string& error,
+                                          const std::vector<std::string>& extra = {});
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;

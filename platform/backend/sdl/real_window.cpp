@@ -3,6 +3,7 @@
 #include <SDL2/SDL_hints.h>
 #include <SDL2/SDL_keyboard.h>
 #include <SDL2/SDL_mouse.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <vector>
 
@@ -41,7 +42,7 @@ void set_icon(SDL_Window* window, const WindowIcon& icon) {
 }  // namespace
 
 std::unique_ptr<RealWindow> RealWindow::open(WindowRole role, const WindowPlace& place, bool topmost,
-                                             const WindowIcon& icon, bool x11) {
+                                             const WindowIcon& icon, bool x11, SharedScreen* shared) {
     // Past the window manager, one window may cover the union of all monitors and stay above
     // everything; only the saver goes there.
     const bool override_redirect = role == WindowRole::Saver && x11;
@@ -52,6 +53,12 @@ std::unique_ptr<RealWindow> RealWindow::open(WindowRole role, const WindowPlace&
     if (!window) return nullptr;
 
     std::unique_ptr<RealWindow> real(new RealWindow(window, place));
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (shared && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && shared->suits(info.info.x11.window)) {
+        real->shared_ = shared;
+        real->xwindow_ = info.info.x11.window;
+    }
     set_icon(window, icon);
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
@@ -75,10 +82,27 @@ void RealWindow::move(const WindowPlace& place) {
     SDL_SetWindowSize(window_, place.desktop.width(), place.desktop.height());
 }
 
+void RealWindow::refresh() {
+    if (!shared_) {
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
+    const Rect& shows = place_.shows;
+    shared_->put(xwindow_, shows, 0, 0);
+    shared_->sync();
+}
+
 void RealWindow::show(const Surface& screen, std::span<const Rect> changed) {
+    const Rect& shows = place_.shows;
+    if (shared_) {
+        for (const Rect& c : changed) {
+            const Rect r = intersect(intersect(c, shows), screen.bounds());
+            if (!r.empty()) shared_->put(xwindow_, r, r.left - shows.left, r.top - shows.top);
+        }
+        return;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    const Rect& shows = place_.shows;
     const Rect visible = intersect(shows, Rect{0, 0, surface->w, surface->h}.offset(shows.left, shows.top));
     std::vector<SDL_Rect> rects;
     rects.reserve(changed.size());

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "backend/sdl/saver_hold.h"
+#include "backend/sdl/x11_shared_screen.h"
 #include "geometry/geometry.h"
 #include "geometry/surface.h"
 
@@ -33,8 +34,10 @@ struct WindowPlace {
 
 class RealWindow {
 public:
+    // With a shared screen the window shows the screen's pixels straight from it, where it
+    // can (of the same depth); otherwise from a copy in a surface of SDL's.
     static std::unique_ptr<RealWindow> open(WindowRole role, const WindowPlace& place, bool topmost, const WindowIcon& icon,
-                                            bool x11);
+                                            bool x11, SharedScreen* shared);
     ~RealWindow();
     RealWindow(const RealWindow&) = delete;
     RealWindow& operator=(const RealWindow&) = delete;
@@ -44,10 +47,11 @@ public:
     SDL_Window* sdl() const { return window_; }
 
     void move(const WindowPlace& place);
-    // Puts the changed parts of the screen that this window shows on the display.
+    // Puts the changed parts of the screen that this window shows on the display; from a
+    // shared screen the surface is the shared one, and the caller waits for the server.
     void show(const Surface& screen, std::span<const Rect> changed);
     // Puts everything again, when the display lost what the window showed.
-    void refresh() { SDL_UpdateWindowSurface(window_); }
+    void refresh();
     // The saver's window takes the keyboard and the pointer; false when it cannot.
     bool hold_input() { return !hold_ || hold_->grab(); }
     // The saver's window holds on after what the X server reports; false when it cannot.
@@ -59,6 +63,8 @@ private:
     SDL_Window* window_;
     WindowPlace place_;
     std::optional<SaverHold> hold_;
+    SharedScreen* shared_ = nullptr;
+    unsigned long xwindow_ = 0;
 };
 
 }  // namespace plat

@@ -158,6 +158,7 @@ SdlBackend::SdlBackend(const SdlOptions& options, std::string& error) : session_
     }
     area_ = *area;
     dpi_ = options.dpi.value_or(x11_ ? x11_desktop_dpi(x_display()) : kDefaultDpi);
+    if (x_) shared_ = SharedScreen::create(x_->display(), area_.width(), area_.height());
     start_ticks_ = SDL_GetTicks64();
 }
 
@@ -166,6 +167,7 @@ SdlBackend::~SdlBackend() = default;
 void SdlBackend::capture_desktop(Surface& screen) {
     if (!x11_) return;  // nothing to read the desktop from: the screen starts black
     end_server_blanking(x_display());
+    if (shows_shared(screen) && shared_->capture(area_)) return;
     if (!capture_root_window(x_display(), area_, screen))
         std::fprintf(stderr, "olvenar: could not read the desktop's picture; the screen starts black\n");
 }
@@ -228,11 +230,24 @@ bool SdlBackend::quit_pending() {
     return std::any_of(pending_.begin(), pending_.end(), [](const InputEvent& e) { return e.kind == InputKind::Quit; });
 }
 
+bool SdlBackend::shows_shared(const Surface& screen) const {
+    return shared_ && screen.pixels().data() == shared_->pixels().data();
+}
+
 void SdlBackend::present(const Surface& screen, std::span<const Rect> changed) {
     screen_ = &screen;
     const std::vector<Rect> rects = coalesce(changed);
+    if (shared_ && !shows_shared(screen)) {
+        // A surface of the caller's own goes up through the shared one.
+        Surface shared(screen.width(), screen.height(), shared_->pixels());
+        for (const Rect& r : rects)
+            for (int y = r.top; y < r.bottom; ++y) std::copy(screen.row(y) + r.left, screen.row(y) + r.right, shared.row(y) + r.left);
+    }
     if (screen_window_) screen_window_->show(screen, rects);
     for (auto& [handle, window] : top_levels_) window->show(screen, rects);
+    // One wait for the server per presentation: after it the program may draw over what
+    // the server has read.
+    if (shared_ && !rects.empty()) shared_->sync();
 }
 
 void SdlBackend::pointer(int& x, int& y) const {
@@ -264,7 +279,7 @@ void SdlBackend::set_pointer(int x, int y) {
 void SdlBackend::show_pointer(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 std::unique_ptr<RealWindow> SdlBackend::open_window(WindowRole role, const WindowPlace& place, bool topmost) {
-    std::unique_ptr<RealWindow> window = RealWindow::open(role, place, topmost, options_.icon, x11_);
+    std::unique_ptr<RealWindow> window = RealWindow::open(role, place, topmost, options_.icon, x11_, shared_.get());
     if (!window) {
         std::fprintf(stderr, "olvenar: cannot open a window on the display: %s\n", SDL_GetError());
         pending_.push_back({.kind = InputKind::Quit, .exit_code = 1});

@@ -18,6 +18,7 @@
 #include "backend/sdl/real_window.h"
 #include "backend/sdl/warp_filter.h"
 #include "backend/sdl/x11_connection.h"
+#include "backend/sdl/x11_shared_screen.h"
 #include "backend/sdl/x11_errors.h"
 
 namespace plat {
@@ -38,7 +39,10 @@ public:
     int screen_width() const override { return area_.width(); }
     int screen_height() const override { return area_.height(); }
     int logical_dpi() const override { return dpi_; }
+    std::span<std::uint32_t> screen_storage() override { return shared_ ? shared_->pixels() : std::span<std::uint32_t>{}; }
     void capture_desktop(Surface& screen) override;
+    // Only a trial window shows the desktop around the program's windows.
+    bool shows_desktop() const override { return options_.trial_size.has_value(); }
     std::uint64_t now_ms() override;
     std::int64_t calendar_seconds() override;
     std::optional<InputEvent> poll() override;
@@ -71,6 +75,8 @@ private:
     void handle_x_event(const SDL_SysWMmsg& msg);
     void give_up_hold();
     void* x_display() const { return x_ ? x_->display() : nullptr; }
+    // Whether the surface's pixels are the shared screen's.
+    bool shows_shared(const Surface& screen) const;
     void handle_key(const SDL_KeyboardEvent& key);
     void handle_text(const char* utf8);
     void handle_pointer(std::uint32_t window_id, int x, int y);
@@ -82,7 +88,8 @@ private:
     Session session_;
     SdlOptions options_;
     bool x11_ = false;
-    std::unique_ptr<X11Connection> x_;  // SDL's X11 connection, on X11
+    std::unique_ptr<X11Connection> x_;     // SDL's X11 connection, on X11
+    std::unique_ptr<SharedScreen> shared_;  // the screen's pixels, where the server shares memory
     Rect area_;  // the screen's place on the desktop
     int dpi_ = kDefaultDpi;
     std::uint64_t start_ticks_ = 0;

@@ -1,0 +1,140 @@
+#include "backend/sdl/x11_shared_screen.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <bit>
+
+namespace plat {
+namespace {
+
+bool attach_failed = false;
+
+int note_attach_failure(Display*, XErrorEvent*) {
+    attach_failed = true;
+    return 0;
+}
+
+// SDL gives its windows a DirectColor visual where there is one, with a colour map that
+// leaves each component as it is.
+bool is_xrgb(const Visual& v) {
+    return (v.c_class == TrueColor || v.c_class == DirectColor) && v.red_mask == 0xFF0000 && v.green_mask == 0xFF00 && v.blue_mask == 0xFF;
+}
+
+// The server's pixels at the screen's depth are the surface's: 32 bits, XRGB, in this
+// machine's byte order.
+bool takes_xrgb(Display* display) {
+    const int screen = DefaultScreen(display);
+    if (!is_xrgb(*DefaultVisual(display, screen))) return false;
+    if (ImageByteOrder(display) != (std::endian::native == std::endian::little ? LSBFirst : MSBFirst)) return false;
+    int count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+    bool fits = false;
+    for (int i = 0; i < count; ++i)
+        if (formats[i].depth == DefaultDepth(display, screen)) fits = formats[i].bits_per_pixel == 32;
+    if (formats) XFree(formats);
+    return fits;
+}
+
+}  // namespace
+
+struct SharedScreen::Parts {
+    Display* display = nullptr;
+    XShmSegmentInfo segment{};
+    XImage* image = nullptr;
+    GC gc = nullptr;
+    bool attached = false;
+
+    ~Parts() {
+        if (attached) {
+            XShmDetach(display, &segment);
+            XSync(display, False);
+        }
+        if (image) {
+            image->data = nullptr;  // the segment's, detached below
+            XDestroyImage(image);
+        }
+        if (gc) XFreeGC(display, gc);
+        if (segment.shmaddr && segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment.shmaddr);
+    }
+};
+
+SharedScreen::SharedScreen(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+SharedScreen::~SharedScreen() = default;
+
+std::unique_ptr<SharedScreen> SharedScreen::create(void* x_display, int width, int height) {
+    auto* display = static_cast<Display*>(x_display);
+    if (width <= 0 || height <= 0 || !XShmQueryExtension(display) || !takes_xrgb(display)) return nullptr;
+    auto parts = std::make_unique<Parts>();
+    parts->display = display;
+    const int screen = DefaultScreen(display);
+    parts->image = XShmCreateImage(display, DefaultVisual(display, screen), static_cast<unsigned>(DefaultDepth(display, screen)),
+                                   ZPixmap, nullptr, &parts->segment, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height));
+    if (!parts->image || parts->image->bytes_per_line != width * 4) return nullptr;
+    // Only this user's processes and the server may see the pixels.
+    parts->segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(parts->image->bytes_per_line) * height, IPC_CREAT | 0600);
+    if (parts->segment.shmid < 0) return nullptr;
+    parts->segment.shmaddr = static_cast<char*>(shmat(parts->segment.shmid, nullptr, 0));
+    parts->segment.readOnly = False;  // the server writes the desktop's picture into it
+    if (parts->segment.shmaddr == reinterpret_cast<char*>(-1)) {
+        shmctl(parts->segment.shmid, IPC_RMID, nullptr);
+        return nullptr;
+    }
+    parts->image->data = parts->segment.shmaddr;
+
+    // A server on another machine refuses the segment; that is an answer, not a fault.
+    XSync(display, False);
+    attach_failed = false;
+    const XErrorHandler previous = XSetErrorHandler(note_attach_failure);
+    XShmAttach(display, &parts->segment);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    // Marked for removal now, the segment goes with the last of the two that use it.
+    shmctl(parts->segment.shmid, IPC_RMID, nullptr);
+    if (attach_failed) return nullptr;
+    parts->attached = true;
+
+    XGCValues values{};
+    values.graphics_exposures = False;
+    parts->gc = XCreateGC(display, DefaultRootWindow(display), GCGraphicsExposures, &values);
+    return std::unique_ptr<SharedScreen>(new SharedScreen(std::move(parts)));
+}
+
+std::span<std::uint32_t> SharedScreen::pixels() {
+    const XImage& image = *parts_->image;
+    return {reinterpret_cast<std::uint32_t*>(image.data), static_cast<std::size_t>(image.width) * image.height};
+}
+
+bool SharedScreen::capture(const Rect& area) {
+    Display* display = parts_->display;
+    XImage& image = *parts_->image;
+    XWindowAttributes root;
+    if (!XGetWindowAttributes(display, DefaultRootWindow(display), &root)) return false;
+    if (area.width() != image.width || area.height() != image.height ||
+        intersect(area, {0, 0, root.width, root.height}) != area)
+        return false;
+    if (!XShmGetImage(display, DefaultRootWindow(display), &image, area.left, area.top, AllPlanes)) return false;
+    // The byte above the colour is the server's to fill; the surface's pixels have none.
+    for (std::uint32_t& p : pixels()) p &= 0xFFFFFFu;
+    return true;
+}
+
+bool SharedScreen::suits(unsigned long window) const {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(parts_->display, window, &attributes)) return false;
+    return attributes.depth == parts_->image->depth && is_xrgb(*attributes.visual);
+}
+
+void SharedScreen::put(unsigned long window, const Rect& r, int x, int y) {
+    XShmPutImage(parts_->display, window, parts_->gc, parts_->image, r.left, r.top, x, y, static_cast<unsigned>(r.width()),
+                 static_cast<unsigned>(r.height()), False);
+}
+
+void SharedScreen::sync() { XSync(parts_->display, False); }
+
+}  // namespace plat
