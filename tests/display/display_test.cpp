@@ -29,7 +29,8 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 // Start-up under the sanitizers on a busy machine is slow; the saver itself reacts at once.
 constexpr auto kStartUp = 20s;
-constexpr auto kReaction = 1s;
+// Its end under the sanitizers (the leak check) on a busy machine takes a while too.
+constexpr auto kReaction = 3s;
 
 bool is_one_line(const std::string& text) {
     return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;
