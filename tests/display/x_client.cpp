@@ -6,6 +6,7 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 namespace display_test {
@@ -119,9 +120,14 @@ Picture XClient::screenshot(int x, int y, int width, int height) {
     Picture p{width, height, {}};
     if (!image) return p;
     p.pixels.reserve(static_cast<std::size_t>(width) * height);
-    for (int row = 0; row < height; ++row)
+    // Pixel by pixel through Xlib is slow, which a busy machine under the sanitizers feels.
+    const bool plain = std::endian::native == std::endian::little && image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
+                       image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+    for (int row = 0; row < height; ++row) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(row) * image->bytes_per_line);
         for (int col = 0; col < width; ++col)
-            p.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, col, row)) & 0xFFFFFFu);
+            p.pixels.push_back((plain ? line[col] : static_cast<std::uint32_t>(XGetPixel(image, col, row))) & 0xFFFFFFu);
+    }
     XDestroyImage(image);
     return p;
 }
