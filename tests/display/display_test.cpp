@@ -158,13 +158,14 @@ TEST_F(SaverOnDisplayWithoutSharedMemory, ShowsTheDesktopItCapturedAndTheClock) 
 }
 
 TEST_F(SaverOnDisplay, FirstTickWithoutIntroLeavesBlackAndOneTime) {
-    // Ticks 2 s apart, so that exactly one has come when the screen is read.
-    write_settings(settings(-3, 2000));
+    // Ticks 5 s apart, so that exactly one has come when the screen is read, even on a busy
+    // machine under the sanitizers.
+    write_settings(settings(-3, 5000));
     auto saver = start_saver();
     ASSERT_TRUE(wait_for_saver(*saver));
     ASSERT_TRUE(eventually([&] { return x_->screenshot() != desktop_; }, kStartUp));
     // The tick's upload is complete once two reads 200 ms apart agree; on a busy machine
-    // that takes longer than on a quiet one, and the next tick is still 2 s away.
+    // that takes longer than on a quiet one, and the next tick is still 5 s away.
     Picture shot = x_->screenshot();
     ASSERT_TRUE(eventually(
         [&] {
