@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "geometry/geometry.h"
 #include "geometry/surface.h"
@@ -25,6 +26,7 @@ enum class InputKind {
     FocusGained,
     Quit,         // the session ends the program (a signal, a lost display): exit_code
     ScreenResized,  // x, y: the screen's new width and height
+    Close,        // the desktop asks to close the top-level window `window` (its close button)
 };
 
 // The wheel's notches and the side buttons are buttons too: pressing one is input.
@@ -40,6 +42,7 @@ struct InputEvent {
     int y = 0;
     Button button = Button::Left;
     int exit_code = 0;
+    int window = 0;
 };
 
 class Backend {
@@ -87,6 +90,9 @@ public:
     // top-level windows of their own.
     virtual void top_level_shown(int /*handle*/, const Rect& /*rect*/, bool /*topmost*/) {}
     virtual void top_level_hidden(int /*handle*/) {}
+    // What the desktop shows of a top-level window before it is shown: its title
+    // (Windows-1252) and the top-level window it belongs to (0: none).
+    virtual void top_level_named(int /*handle*/, std::string_view /*title*/, int /*owner*/) {}
 };
 
 }  // namespace plat

@@ -188,6 +188,15 @@ bool to_message(Platform& p, const InputEvent& e, MSG& msg) {
     case InputKind::ScreenResized:
         resize_screen(e.x, e.y);
         return false;
+    case InputKind::Close: {
+        const HWND window = static_cast<HWND>(e.window);
+        const Window* w = find_window(window);
+        // A disabled window waits for the dialog over it.
+        if (!w || !w->enabled()) return false;
+        msg = {window, WM_SYSCOMMAND, SC_CLOSE, 0, static_cast<DWORD>(p.backend.now_ms()),
+               {static_cast<std::int16_t>(p.queue.pointer_x), static_cast<std::int16_t>(p.queue.pointer_y)}};
+        return true;
+    }
     }
     return false;
 }

@@ -422,6 +422,75 @@ TEST_P(HeldSettingsLock, StillEndsTheSaver) {
 INSTANTIATE_TEST_SUITE_P(Endings, HeldSettingsLock, ::testing::Values("SIGTERM", "Key"),
                          [](const auto& info) { return std::string(info.param); });
 
+// The settings as an ordinary window of the desktop, driven by another program's input.
+class ConfigureOnDisplay : public SaverOnDisplay {
+protected:
+    std::unique_ptr<ChildProcess> start_configure() {
+        return std::make_unique<ChildProcess>(OLVENAR_BIN, std::vector<std::string>{},
+                                              saver_environment(dir_, server_->display()), dir_ / "configure.err");
+    }
+    // The window that the desktop lists under the dialog's title; 0 when none came.
+    unsigned long dialog_window(ChildProcess& program) {
+        unsigned long found = 0;
+        eventually(
+            [&] {
+                for (const TopWindow& w : x_->viewable_windows())
+                    if (x_->title(w.id) == "Olvenar: Dad 4") found = w.id;
+                return found != 0 || !program.running();
+            },
+            kStartUp);
+        return found;
+    }
+    std::string settings_file() {
+        std::ifstream in(dir_ / "config" / "olvenar" / "control.ini", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+TEST_F(ConfigureOnDisplay, IsAWindowOfItsTitleThatTypedKeysDriveToOk) {
+    write_settings(settings(-3, 250));
+    auto program = start_configure();
+    const unsigned long dialog = dialog_window(*program);
+    ASSERT_NE(dialog, 0u) << program->err();
+    EXPECT_FALSE(x_->viewable_windows().back().override_redirect);
+    EXPECT_TRUE(x_->icon_size(dialog));
+    // The interval box has the focus, its text selected.
+    xdotool({"windowfocus", "--sync", std::to_string(dialog)});
+    xdotool({"type", "987"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(program->wait_for_exit(kStartUp)) << program->err();
+    EXPECT_NE(settings_file().find("Speed=987"), std::string::npos) << settings_file();
+}
+
+TEST_F(ConfigureOnDisplay, TheDesktopsCloseButtonIsTheCloseCommand) {
+    write_settings(settings(-3, 250));
+    const std::string before = settings_file();
+    auto program = start_configure();
+    const unsigned long dialog = dialog_window(*program);
+    ASSERT_NE(dialog, 0u) << program->err();
+    xdotool({"windowfocus", "--sync", std::to_string(dialog)});
+    xdotool({"type", "987"});
+    x_->ask_to_close(dialog);
+    ASSERT_TRUE(program->wait_for_exit(kStartUp)) << "the close request did nothing";
+    EXPECT_EQ(settings_file(), before);
+}
+
+TEST_F(ConfigureOnDisplay, WhileADialogIsOverItTheCloseButtonWaits) {
+    auto program = start_configure();
+    const unsigned long dialog = dialog_window(*program);
+    ASSERT_NE(dialog, 0u) << program->err();
+    const auto windows_up = [&] { return x_->viewable_windows().size(); };
+    xdotool({"windowfocus", "--sync", std::to_string(dialog)});
+    xdotool({"key", "F1"});  // the Info dialog, over it
+    ASSERT_TRUE(eventually([&] { return windows_up() == 2; }, kStartUp));
+    x_->ask_to_close(dialog);
+    EXPECT_FALSE(program->wait_for_exit(kReaction)) << "closed under the Info dialog";
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(eventually([&] { return windows_up() == 1; }, kStartUp));
+    x_->ask_to_close(dialog);
+    EXPECT_TRUE(program->wait_for_exit(kStartUp)) << program->err();
+}
+
 struct StartFailure {
     const char* name;
     Environment env;

@@ -241,6 +241,35 @@ void XClient::close_window(unsigned long window) {
     XSync(dpy(display_), False);
 }
 
+std::string XClient::title(unsigned long window) {
+    Display* d = dpy(display_);
+    const WindowsMayVanish vanishing(d);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &items, &after, &data) == Success &&
+        data && format == 8)
+        text.assign(reinterpret_cast<const char*>(data), items);
+    if (data) XFree(data);
+    return text;
+}
+
+void XClient::ask_to_close(unsigned long window) {
+    Display* d = dpy(display_);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &e);
+    XSync(d, False);
+}
+
 bool XClient::pointer_invisible() {
     int event_base = 0, error_base = 0, major = 4, minor = 0;
     if (!XFixesQueryExtension(dpy(display_), &event_base, &error_base) || !XFixesQueryVersion(dpy(display_), &major, &minor))

@@ -71,6 +71,10 @@ public:
     void unmap_and_take_keyboard(unsigned long window, unsigned long own_window);
     void let_keyboard_go();
     void close_window(unsigned long window);
+    // The window's title as the desktop shows it (_NET_WM_NAME, UTF-8).
+    std::string title(unsigned long window);
+    // Asks the window's program to close it, as a window manager's close button does.
+    void ask_to_close(unsigned long window);
     // Whether the pointer's shape is wholly transparent.
     bool pointer_invisible();
 

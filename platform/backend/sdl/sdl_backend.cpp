@@ -315,7 +315,19 @@ void SdlBackend::top_level_shown(int handle, const Rect& rect, bool topmost) {
         if (screen_) it->second->show(*screen_, {&rect, 1});
         return;
     }
-    if (auto window = open_window(WindowRole::TopLevel, place, topmost)) top_levels_.emplace(handle, std::move(window));
+    auto window = open_window(WindowRole::TopLevel, place, topmost);
+    if (!window) return;
+    // The desktop lists it under its title and keeps it above the window it belongs to.
+    if (const auto name = names_.find(handle); name != names_.end()) {
+        SDL_SetWindowTitle(window->sdl(), name->second.title.c_str());
+        if (const auto owner = top_levels_.find(name->second.owner); owner != top_levels_.end())
+            SDL_SetWindowModalFor(window->sdl(), owner->second->sdl());
+    }
+    top_levels_.emplace(handle, std::move(window));
+}
+
+void SdlBackend::top_level_named(int handle, std::string_view title, int owner) {
+    names_[handle] = {cp1252_to_utf8(title), owner};
 }
 
 void SdlBackend::top_level_hidden(int handle) {
@@ -324,6 +336,7 @@ void SdlBackend::top_level_hidden(int handle) {
         return;
     }
     top_levels_.erase(handle);
+    names_.erase(handle);
 }
 
 void SdlBackend::give_up_hold() {
@@ -452,9 +465,12 @@ void SdlBackend::handle_window(const SDL_WindowEvent& e) {
         }
         break;
     case SDL_WINDOWEVENT_CLOSE:
-        // Closing the trial window ends the trial; the program's own windows close their own way.
+        // Closing the trial window ends the trial; a top-level window's close button is its
+        // Close command.
         if (screen_window_ && e.windowID == screen_window_->id() && options_.trial_size)
             pending_.push_back({.kind = InputKind::Quit, .exit_code = 0});
+        for (const auto& [handle, window] : top_levels_)
+            if (window->id() == e.windowID) pending_.push_back({.kind = InputKind::Close, .window = handle});
         break;
     default:
         break;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "backend/backend.h"
 #include "backend/sdl/real_window.h"
@@ -55,6 +56,7 @@ public:
     void show_pointer(bool visible) override;
     void top_level_shown(int handle, const Rect& rect, bool topmost) override;
     void top_level_hidden(int handle) override;
+    void top_level_named(int handle, std::string_view title, int owner) override;
 
 private:
     // SDL's video, from the backend's start to its end, after everything made with it.
@@ -97,6 +99,11 @@ private:
     std::unique_ptr<RealWindow> screen_window_;  // the saver's or the trial's: the whole screen
     std::set<int> in_screen_window_;             // the top-level windows it shows
     std::map<int, std::unique_ptr<RealWindow>> top_levels_;
+    struct Name {
+        std::string title;  // UTF-8
+        int owner = 0;
+    };
+    std::map<int, Name> names_;  // of the top-level windows about to be shown
     const Surface* screen_ = nullptr;  // the surface last presented, while the program runs
 
     std::deque<InputEvent> pending_;
