@@ -22,7 +22,7 @@ void resize_screen(int width, int height) {
     const Rect before = p.gdi.screen.bounds();
     if (width < 1 || height < 1 || (before.width() == width && before.height() == height)) return;
     p.gdi.screen = resized(p.gdi.screen, width, height);
-    p.gdi.desktop = resized(p.gdi.desktop, width, height);
+    if (p.gdi.desktop) p.gdi.desktop = resized(*p.gdi.desktop, width, height);
     p.gdi.screen.mark_dirty(p.gdi.screen.bounds());
     std::vector<HWND> covering;
     for (const HWND h : p.wm.top_level)

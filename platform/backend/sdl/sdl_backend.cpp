@@ -239,9 +239,11 @@ void SdlBackend::present(const Surface& screen, std::span<const Rect> changed) {
     const std::vector<Rect> rects = coalesce(changed);
     if (shared_ && !shows_shared(screen)) {
         // A surface of the caller's own goes up through the shared one.
-        Surface shared(screen.width(), screen.height(), shared_->pixels());
-        for (const Rect& r : rects)
+        Surface shared(area_.width(), area_.height(), shared_->pixels());
+        for (const Rect& c : rects) {
+            const Rect r = intersect(intersect(c, screen.bounds()), shared.bounds());
             for (int y = r.top; y < r.bottom; ++y) std::copy(screen.row(y) + r.left, screen.row(y) + r.right, shared.row(y) + r.left);
+        }
     }
     if (screen_window_) screen_window_->show(screen, rects);
     for (auto& [handle, window] : top_levels_) window->show(screen, rects);

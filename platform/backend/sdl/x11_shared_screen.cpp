@@ -8,15 +8,10 @@
 
 #include <bit>
 
+#include "backend/sdl/x11_error_trap.h"
+
 namespace plat {
 namespace {
-
-bool attach_failed = false;
-
-int note_attach_failure(Display*, XErrorEvent*) {
-    attach_failed = true;
-    return 0;
-}
 
 // SDL gives its windows a DirectColor visual where there is one, with a colour map that
 // leaves each component as it is.
@@ -89,14 +84,15 @@ std::unique_ptr<SharedScreen> SharedScreen::create(void* x_display, int width, i
 
     // A server on another machine refuses the segment; that is an answer, not a fault.
     XSync(display, False);
-    attach_failed = false;
-    const XErrorHandler previous = XSetErrorHandler(note_attach_failure);
-    XShmAttach(display, &parts->segment);
-    XSync(display, False);
-    XSetErrorHandler(previous);
+    bool refused = false;
+    {
+        X11ErrorTrap trap;
+        XShmAttach(display, &parts->segment);
+        refused = trap.failed(display);
+    }
     // Marked for removal now, the segment goes with the last of the two that use it.
     shmctl(parts->segment.shmid, IPC_RMID, nullptr);
-    if (attach_failed) return nullptr;
+    if (refused) return nullptr;
     parts->attached = true;
 
     XGCValues values{};
