@@ -106,7 +106,7 @@ void update_sample(HWND dialog, FontDialog& d) {
     const std::string face = family ? family->name : text_of(dialog, IDC_FONT_FACE);
     const auto points = parse_size(text_of(dialog, IDC_FONT_SIZE));
     fill_record(d.shown, face, chosen_style(dialog).value_or(Style::Regular),
-                points.value_or(points_from_height(d.shown.lfHeight)));
+                points.value_or(points_from_height(d.shown.lfHeight, gdi().dpi)), gdi().dpi);
     if (d.sample_font) DeleteObject(d.sample_font);
     d.sample_font = CreateFontIndirect(&d.shown);
     InvalidateRect(GetDlgItem(dialog, IDC_FONT_SAMPLE), nullptr, FALSE);
@@ -137,7 +137,7 @@ void init(HWND dialog, FontDialog& d) {
     else SetWindowText(GetDlgItem(dialog, IDC_FONT_FACE), face.c_str());
     const Style wanted = from_record ? style_of(given.lfWeight, given.lfItalic != 0) : Style::Regular;
     fill_styles(dialog, d, chosen_family(dialog, d), wanted);
-    fill_sizes(dialog, from_record ? points_from_height(given.lfHeight) : kDefaultSize);
+    fill_sizes(dialog, from_record ? points_from_height(given.lfHeight, gdi().dpi) : kDefaultSize);
     update_sample(dialog, d);
 }
 
@@ -154,7 +154,7 @@ bool accept(HWND dialog, FontDialog& d) {
         return false;
     }
     const Style style = chosen_style(dialog).value_or(Style::Regular);
-    fill_record(*d.choose->lpLogFont, family->name, style, *points);
+    fill_record(*d.choose->lpLogFont, family->name, style, *points, gdi().dpi);
     d.choose->iPointSize = *points * 10;
     d.choose->nFontType = SCREEN_FONTTYPE | (style == Style::Bold || style == Style::BoldItalic ? BOLD_FONTTYPE : 0) |
                           (style == Style::Italic || style == Style::BoldItalic ? ITALIC_FONTTYPE : 0) |

@@ -55,12 +55,14 @@ int mul_div(int a, int b, int c) {
 
 }  // namespace
 
-int points_from_height(int lf_height) {
+int points_from_height(int lf_height, int dpi) {
     if (lf_height == 0) return kDefaultSize;
-    return std::clamp(mul_div(lf_height < 0 ? -lf_height : lf_height, 72, kScreenDpi), kMinSize, kMaxSize);
+    return std::clamp(mul_div(lf_height < 0 ? -lf_height : lf_height, 72, dpi), kMinSize, kMaxSize);
 }
 
-std::int16_t height_from_points(int points) { return static_cast<std::int16_t>(-mul_div(points, kScreenDpi, 72)); }
+std::int16_t height_from_points(int points, int dpi) {
+    return static_cast<std::int16_t>(-mul_div(points, dpi, 72));
+}
 
 std::optional<int> parse_size(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -75,8 +77,8 @@ std::optional<int> parse_size(std::string_view text) {
     return value;
 }
 
-void fill_record(LOGFONT& record, std::string_view face, Style style, int points) {
-    record.lfHeight = height_from_points(points);
+void fill_record(LOGFONT& record, std::string_view face, Style style, int points, int dpi) {
+    record.lfHeight = height_from_points(points, dpi);
     record.lfWeight = static_cast<std::int16_t>(style == Style::Bold || style == Style::BoldItalic ? FW_BOLD : FW_NORMAL);
     record.lfItalic = style == Style::Italic || style == Style::BoldItalic ? 1 : 0;
     record.lfCharSet = ANSI_CHARSET;

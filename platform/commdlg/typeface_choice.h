@@ -12,9 +12,6 @@
 
 namespace plat::commdlg {
 
-// The screen's logical inch, in pixels: point sizes become pixel heights by it.
-inline constexpr int kScreenDpi = 96;
-
 // The sizes offered for a scalable face, in points; any other whole size may be typed.
 inline constexpr std::array kSizes = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 inline constexpr int kMinSize = 1;
@@ -33,15 +30,15 @@ Style style_of(int weight, bool italic);
 // same slant, then the first.
 Style nearest_style(const std::vector<Style>& offered, Style wanted);
 
-// The point size a record's height stands for at the screen's inch.
-int points_from_height(int lf_height);
+// The point size a record's height stands for at the screen's logical inch (dpi pixels).
+int points_from_height(int lf_height, int dpi);
 // The record's height for a point size: negative, the character height in pixels.
-std::int16_t height_from_points(int points);
+std::int16_t height_from_points(int points, int dpi);
 // A typed size: digits only, spaces around allowed, kMinSize to kMaxSize.
 std::optional<int> parse_size(std::string_view text);
 
 // Fills the choice into the record: height, weight, italics, face and the ANSI character
 // set; every other field stays as it was.
-void fill_record(LOGFONT& record, std::string_view face, Style style, int points);
+void fill_record(LOGFONT& record, std::string_view face, Style style, int points, int dpi);
 
 }  // namespace plat::commdlg

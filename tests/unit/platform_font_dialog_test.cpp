@@ -179,10 +179,13 @@ TEST(FontChoice, SizesHeightsAndStyles) {
     };
     for (const Height& h : {Height{-16, 12}, Height{-13, 10}, Height{16, 12}, Height{0, kDefaultSize}, Height{-1, 1},
                             Height{-32768, kMaxSize}})
-        EXPECT_EQ(points_from_height(h.lf_height), h.points) << h.lf_height;
-    EXPECT_EQ(height_from_points(12), -16);
-    EXPECT_EQ(height_from_points(9), -12);
-    EXPECT_EQ(height_from_points(11), -15) << "14.67 rounds up";
+        EXPECT_EQ(points_from_height(h.lf_height, 96), h.points) << h.lf_height;
+    EXPECT_EQ(height_from_points(12, 96), -16);
+    EXPECT_EQ(height_from_points(9, 96), -12);
+    EXPECT_EQ(height_from_points(11, 96), -15) << "14.67 rounds up";
+    // At twice the inch the same points are twice the pixels, and read back as themselves.
+    EXPECT_EQ(height_from_points(12, 192), -32);
+    EXPECT_EQ(points_from_height(-32, 192), 12);
     EXPECT_EQ(parse_size(" 30 "), 30);
     for (const char* bad : {"", "0", "1000", "12.5", "-3", "zwei", "1 2"}) EXPECT_FALSE(parse_size(bad)) << bad;
     const std::vector<Style> only_bold = {Style::Bold, Style::BoldItalic};
@@ -194,7 +197,7 @@ TEST(FontChoice, SizesHeightsAndStyles) {
     f.lfWidth = 7;
     f.lfCharSet = 2;
     std::memset(f.lfFaceName, 'x', sizeof f.lfFaceName);
-    fill_record(f, std::string(40, 'A'), Style::BoldItalic, 24);
+    fill_record(f, std::string(40, 'A'), Style::BoldItalic, 24, 96);
     EXPECT_EQ(f.lfHeight, -32);
     EXPECT_EQ(f.lfWeight, FW_BOLD);
     EXPECT_EQ(f.lfItalic, 1);
@@ -226,3 +229,29 @@ TEST_F(FontDialog, ShowsTheLookOfTheDesktopAndTheSampleInTheFontChosen) {
 }
 
 }  // namespace
+
+TEST(FontDialogDpi, PointsStayPointsAtTwiceTheLogicalInch) {
+    support::VirtualScreen screen{1280, 800, "/nonexistent", 192};
+    support::QueuedInput keyboard{screen.platform()};
+    const auto choose = [&](LOGFONT& f) {
+        CHOOSEFONT cf{};
+        cf.lStructSize = sizeof cf;
+        cf.hwndOwner = screen.window();
+        cf.lpLogFont = &f;
+        cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_ANSIONLY;
+        cf.nFontType = SCREEN_FONTTYPE;
+        const BOOL chosen = ChooseFont(&cf);
+        return chosen ? cf.iPointSize : 0;
+    };
+    LOGFONT f{};
+    f.lfHeight = -32;
+    std::strncpy(f.lfFaceName, "Liberation Sans", LF_FACESIZE - 1);
+    keyboard.key(VK_RETURN);
+    EXPECT_EQ(choose(f), 120) << "32 pixels at 192 dpi are 12 points";
+    EXPECT_EQ(f.lfHeight, -32);
+    keyboard.alt('g');
+    keyboard.type("20");
+    keyboard.key(VK_RETURN);
+    EXPECT_EQ(choose(f), 200);
+    EXPECT_EQ(f.lfHeight, -53) << "20 points are 53.3 pixels at 192 dpi";
+}

@@ -88,7 +88,7 @@ HWND make_dialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPAR
         if (font) DeleteObject(font);
         return 0;
     }
-    state().wm.dialogs[dialog] = DialogData{.proc = proc, .font = font, .units = units};
+    state().wm.dialogs[dialog] = DialogData{.proc = proc, .font = font, .units = units, .items = {}};
     if (!make_controls(dialog, *t, instance)) {
         DestroyWindow(dialog);
         return 0;
