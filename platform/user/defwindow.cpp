@@ -27,6 +27,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NCLBUTTONDOWN:
         if (wParam == HTSYSMENU) plat::track_system_menu(window, false);
+        // A press on the caption is the move command, told where it came from.
+        else if (wParam == HTCAPTION) SendMessage(plat::top_level_of(window), WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
         return 0;
     case WM_SYSCHAR:
         // Alt+Space opens the system menu of the window it is typed in.
@@ -48,6 +50,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(window, WM_CLOSE, 0, 0);
         else if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == ' ') plat::track_system_menu(window, true);
+        else if ((wParam & 0xFFF0) == SC_MOVE) plat::track_move(window, (wParam & 0x000F) == HTCAPTION);
         return 0;
     case WM_SETTEXT:
         w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";

@@ -23,6 +23,9 @@ int hit_test(HWND handle, int x, int y);
 // Opens a window's system menu under its box and runs it until an entry is chosen (sent as
 // WM_SYSCOMMAND) or it is closed. From the keyboard the first entry is marked at once.
 void track_system_menu(HWND handle, bool from_keyboard);
+// Moves a window's top-level window with the pointer, from a press on its caption, or with
+// the arrow keys; returns when the move ends.
+void track_move(HWND handle, bool by_pointer);
 
 // Marks part of a window (screen pixels) and of its children for repainting.
 void invalidate(HWND handle, const Rect& area, bool erase);

@@ -71,6 +71,9 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
         plat::expose(from);
         plat::invalidate(window, to, true);
         plat::state().queue.synthetic_move = true;
+        // A top-level window of the desktop's own moves there too.
+        if (!w->child() && from != to)
+            plat::state().backend.top_level_shown(static_cast<int>(window), to, (w->ex_style & WS_EX_TOPMOST) != 0);
     }
     if (from.left != to.left || from.top != to.top)
         SendMessage(window, WM_MOVE, 0, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y))));

@@ -491,6 +491,43 @@ TEST_F(ConfigureOnDisplay, WhileADialogIsOverItTheCloseButtonWaits) {
     EXPECT_TRUE(program->wait_for_exit(kStartUp)) << program->err();
 }
 
+TEST_F(ConfigureOnDisplay, MovesByItsCaption) {
+    auto program = start_configure();
+    const unsigned long dialog = dialog_window(*program);
+    ASSERT_NE(dialog, 0u) << program->err();
+    const auto place = [&]() -> std::optional<TopWindow> {
+        for (const TopWindow& w : x_->viewable_windows())
+            if (w.id == dialog) return w;
+        return std::nullopt;
+    };
+    const std::optional<TopWindow> before = place();
+    ASSERT_TRUE(before);
+    // The caption's rows, above the controls (the interval's caret blinks).
+    const auto caption = [&](const TopWindow& w) { return x_->screenshot(w.x, w.y, w.width, 20); };
+    ASSERT_TRUE(eventually([&] { return caption(*before).at(before->width / 2, 8) != desktop_.at(before->x + before->width / 2, before->y + 8); }, kStartUp));
+    const Picture shown = caption(*before);
+    const int x = before->x + before->width / 2, y = before->y + 8;
+    xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    xdotool({"mousedown", "1"});
+    xdotool({"mousemove", "--sync", std::to_string(x + 60), std::to_string(y + 40)});
+    xdotool({"mousemove", "--sync", std::to_string(x + 150), std::to_string(y + 110)});
+    xdotool({"mouseup", "1"});
+    ASSERT_TRUE(eventually(
+        [&] {
+            const std::optional<TopWindow> now = place();
+            return now && now->x == before->x + 150 && now->y == before->y + 110;
+        },
+        kStartUp))
+        << "the window did not follow the pointer";
+    const std::optional<TopWindow> after = place();
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(eventually([&] { return caption(*after) == shown; }, kStartUp)) << "the caption did not come along";
+    // Moved, it still does its work.
+    xdotool({"windowfocus", "--sync", std::to_string(dialog)});
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(program->wait_for_exit(kStartUp)) << program->err();
+}
+
 struct StartFailure {
     const char* name;
     Environment env;

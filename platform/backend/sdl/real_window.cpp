@@ -77,9 +77,10 @@ RealWindow::~RealWindow() {
 }
 
 void RealWindow::move(const WindowPlace& place) {
+    const bool resized = place.desktop.width() != place_.desktop.width() || place.desktop.height() != place_.desktop.height();
     place_ = place;
     SDL_SetWindowPosition(window_, place.desktop.left, place.desktop.top);
-    SDL_SetWindowSize(window_, place.desktop.width(), place.desktop.height());
+    if (resized) SDL_SetWindowSize(window_, place.desktop.width(), place.desktop.height());
 }
 
 void RealWindow::refresh() {

@@ -312,9 +312,9 @@ void SdlBackend::top_level_shown(int handle, const Rect& rect, bool topmost) {
     }
     if (rect.empty()) return;
     const WindowPlace place{rect.offset(area_.left, area_.top), rect};
+    // A window moved by the program: it repaints there, and the next presentation shows it.
     if (auto it = top_levels_.find(handle); it != top_levels_.end()) {
         it->second->move(place);
-        if (screen_) it->second->show(*screen_, {&rect, 1});
         return;
     }
     auto window = open_window(WindowRole::TopLevel, place, topmost);
@@ -429,9 +429,11 @@ void SdlBackend::handle_text(const char* utf8) {
 }
 
 void SdlBackend::handle_pointer(std::uint32_t window_id, int x, int y) {
-    if (const RealWindow* window = find_window(window_id)) {
-        x += window->shows().left;
-        y += window->shows().top;
+    // A top-level window may have moved since the event was made, which its coordinates
+    // cannot tell: for those the pointer is read where it is now on the desktop.
+    if (screen_window_ && screen_window_->id() == window_id) {
+        x += screen_window_->shows().left;
+        y += screen_window_->shows().top;
     } else {
         SDL_GetGlobalMouseState(&x, &y);
         x -= area_.left;
