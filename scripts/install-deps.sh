@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   dpkg-dev file lintian
   xss-lock xautolock x11-xserver-utils x11-apps
-  xscreensaver-data-extra strace
+  xscreensaver-data-extra strace openbox
 )
 
 missing=()

@@ -528,6 +528,79 @@ TEST_F(ConfigureOnDisplay, MovesByItsCaption) {
     EXPECT_TRUE(program->wait_for_exit(kStartUp)) << program->err();
 }
 
+// The configure dialog among a window manager's windows, as on a user's desktop.
+class ConfigureUnderAWindowManager : public ConfigureOnDisplay {
+protected:
+    void SetUp() override {
+        ConfigureOnDisplay::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(find_on_path("openbox")) << "openbox is not installed (scripts/install-deps.sh installs it)";
+        wm_ = std::make_unique<ChildProcess>(
+            "openbox", std::vector<std::string>{"--sm-disable"},
+            Environment{{"DISPLAY", server_->display()}, {"HOME", (dir_ / "home").string()}, {"XDG_CONFIG_HOME", ""}},
+            dir_ / "openbox.err");
+        ASSERT_TRUE(eventually([&] { return x_->window_manager_running(); }, kStartUp)) << "openbox did not start";
+    }
+    // The window the window manager lists under the dialog's title; 0 when none came.
+    unsigned long listed_dialog(ChildProcess& program) {
+        unsigned long found = 0;
+        eventually(
+            [&] {
+                for (const unsigned long w : x_->listed_windows())
+                    if (x_->title(w) == "Olvenar: Dad 4") found = w;
+                return found != 0 || !program.running();
+            },
+            kStartUp);
+        return found;
+    }
+    std::unique_ptr<ChildProcess> wm_;
+};
+
+TEST_F(ConfigureUnderAWindowManager, IsListedForTheTaskBarAndAltTabSwitchesToItAndBack) {
+    auto program = start_configure();
+    const unsigned long dialog = listed_dialog(*program);
+    ASSERT_NE(dialog, 0u) << program->err();
+    const std::vector<std::string> states = x_->states(dialog);
+    EXPECT_EQ(std::count(states.begin(), states.end(), "_NET_WM_STATE_SKIP_TASKBAR"), 0);
+    EXPECT_TRUE(x_->icon_size(dialog));
+    const unsigned long other = x_->open_window(900, 500, 300, 200);
+    ASSERT_TRUE(eventually([&] { return x_->listed_windows().size() == 2; }, kStartUp));
+    xdotool({"windowactivate", "--sync", std::to_string(dialog)});
+    ASSERT_TRUE(eventually([&] { return x_->active_window() == dialog; }, kStartUp));
+    xdotool({"key", "alt+Tab"});
+    ASSERT_TRUE(eventually([&] { return x_->active_window() == other; }, kStartUp)) << "Alt+Tab did not leave it";
+    xdotool({"key", "alt+Tab"});
+    ASSERT_TRUE(eventually([&] { return x_->active_window() == dialog; }, kStartUp)) << "Alt+Tab did not come back";
+    // Back with the keyboard: typing reaches the interval.
+    xdotool({"type", "987"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(program->wait_for_exit(kStartUp)) << program->err();
+    EXPECT_NE(settings_file().find("Speed=987"), std::string::npos) << settings_file();
+}
+
+TEST_F(ConfigureUnderAWindowManager, MovesByItsCaption) {
+    auto program = start_configure();
+    const unsigned long dialog = listed_dialog(*program);
+    ASSERT_NE(dialog, 0u) << program->err();
+    std::optional<std::pair<int, int>> before;
+    // The window manager places it first.
+    ASSERT_TRUE(eventually([&] {
+        const auto now = x_->position(dialog);
+        const bool settled = now && now == before;
+        before = now;
+        return settled;
+    }, kStartUp));
+    const auto [x, y] = std::pair{before->first + 150, before->second + 8};
+    xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    xdotool({"mousedown", "1"});
+    xdotool({"mousemove", "--sync", std::to_string(x + 60), std::to_string(y + 40)});
+    xdotool({"mousemove", "--sync", std::to_string(x + 200), std::to_string(y + 120)});
+    xdotool({"mouseup", "1"});
+    EXPECT_TRUE(eventually([&] { return x_->position(dialog) == std::pair{before->first + 200, before->second + 120}; },
+                           kStartUp))
+        << "the window did not follow the pointer";
+}
+
 struct StartFailure {
     const char* name;
     Environment env;

@@ -14,6 +14,23 @@ namespace {
 
 Display* dpy(void* d) { return static_cast<Display*>(d); }
 
+// A property of 32-bit items (which Xlib hands out as longs); empty when it is missing.
+std::vector<unsigned long> long_property(Display* d, Window window, const char* name, Atom type) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> out;
+    if (XGetWindowProperty(d, window, XInternAtom(d, name, False), 0, 4096, False, type, &actual, &format, &items, &after,
+                           &data) == Success &&
+        data && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        out.assign(values, values + items);
+    }
+    if (data) XFree(data);
+    return out;
+}
+
 // Another program's window may go between being listed and being looked at. The handler
 // is the process's, which the backend under test may have set too: it is set only around
 // such looks.
@@ -281,6 +298,43 @@ bool XClient::pointer_invisible() {
         if ((cursor->pixels[i] >> 24) & 0xFF) invisible = false;
     XFree(cursor);
     return invisible;
+}
+
+bool XClient::window_manager_running() {
+    Display* d = dpy(display_);
+    return !long_property(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+}
+
+std::vector<unsigned long> XClient::listed_windows() {
+    Display* d = dpy(display_);
+    return long_property(d, DefaultRootWindow(d), "_NET_CLIENT_LIST", XA_WINDOW);
+}
+
+unsigned long XClient::active_window() {
+    Display* d = dpy(display_);
+    const std::vector<unsigned long> active = long_property(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return active.empty() ? 0 : active.front();
+}
+
+std::vector<std::string> XClient::states(unsigned long window) {
+    Display* d = dpy(display_);
+    const WindowsMayVanish vanishing(d);
+    std::vector<std::string> names;
+    for (const unsigned long atom : long_property(d, window, "_NET_WM_STATE", XA_ATOM))
+        if (char* name = XGetAtomName(d, atom)) {
+            names.emplace_back(name);
+            XFree(name);
+        }
+    return names;
+}
+
+std::optional<std::pair<int, int>> XClient::position(unsigned long window) {
+    Display* d = dpy(display_);
+    const WindowsMayVanish vanishing(d);
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child)) return std::nullopt;
+    return std::pair{x, y};
 }
 
 }  // namespace display_test

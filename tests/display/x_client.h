@@ -78,6 +78,15 @@ public:
     // Whether the pointer's shape is wholly transparent.
     bool pointer_invisible();
 
+    // What a window manager tells the desktop: whether one runs, the windows it lists for
+    // task bars and window switchers, the active one, a window's states (atom names).
+    bool window_manager_running();
+    std::vector<unsigned long> listed_windows();
+    unsigned long active_window();
+    std::vector<std::string> states(unsigned long window);
+    // Where a window's top-left corner is on the screen, inside a window manager's frame too.
+    std::optional<std::pair<int, int>> position(unsigned long window);
+
 private:
     explicit XClient(void* display) : display_(display) {}
     void* display_;
