@@ -582,21 +582,23 @@ TEST_F(ConfigureUnderAWindowManager, MovesByItsCaption) {
     auto program = start_configure();
     const unsigned long dialog = listed_dialog(*program);
     ASSERT_NE(dialog, 0u) << program->err();
-    std::optional<std::pair<int, int>> before;
     // The window manager places it first.
-    ASSERT_TRUE(eventually([&] {
-        const auto now = x_->position(dialog);
-        const bool settled = now && now == before;
-        before = now;
-        return settled;
-    }, kStartUp));
-    const auto [x, y] = std::pair{before->first + 150, before->second + 8};
+    std::pair<int, int> before{-1, -1};
+    ASSERT_TRUE(eventually(
+        [&] {
+            const std::pair<int, int> now = x_->position(dialog).value_or(std::pair{-1, -1});
+            const bool settled = now == before && now.first >= 0;
+            before = now;
+            return settled;
+        },
+        kStartUp));
+    const int x = before.first + 150, y = before.second + 8;
     xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
     xdotool({"mousedown", "1"});
     xdotool({"mousemove", "--sync", std::to_string(x + 60), std::to_string(y + 40)});
     xdotool({"mousemove", "--sync", std::to_string(x + 200), std::to_string(y + 120)});
     xdotool({"mouseup", "1"});
-    EXPECT_TRUE(eventually([&] { return x_->position(dialog) == std::pair{before->first + 200, before->second + 120}; },
+    EXPECT_TRUE(eventually([&] { return x_->position(dialog) == std::pair{before.first + 200, before.second + 120}; },
                            kStartUp))
         << "the window did not follow the pointer";
 }

@@ -23,18 +23,6 @@ const char* grab_failure(int status) {
     }
 }
 
-template <typename Grab>
-bool grab_with_retries(const char* what, Grab grab) {
-    int status = GrabSuccess;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        status = grab();
-        if (status == GrabSuccess) return true;
-        std::this_thread::sleep_for(kPause);
-    }
-    std::fprintf(stderr, "olvenar: could not hold the %s (%s); the saver ends\n", what, grab_failure(status));
-    return false;
-}
-
 }  // namespace
 
 SaverHold::SaverHold(SDL_Window* window) : window_(window) {
@@ -70,13 +58,25 @@ bool SaverHold::grab() {
     auto* display = static_cast<Display*>(display_);
     if (!display) return true;
     const Window target = xwindow_;
-    // Events keep going to the window as SDL selected them (owner_events).
-    return grab_with_retries("keyboard",
-                             [&] { return XGrabKeyboard(display, target, True, GrabModeAsync, GrabModeAsync, CurrentTime); }) &&
-           grab_with_retries("pointer", [&] {
-               return XGrabPointer(display, target, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                                   GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-           });
+    const char* what = "keyboard";
+    int status = GrabSuccess;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        // Both grabs each time: a window unmapped meanwhile lost the one it had.
+        // Events keep going to the window as SDL selected them (owner_events).
+        what = "keyboard";
+        status = XGrabKeyboard(display, target, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+        if (status == GrabSuccess) {
+            what = "pointer";
+            status = XGrabPointer(display, target, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                  GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+            if (status == GrabSuccess) return true;
+        }
+        // Another program unmapped the window between the grabs: it goes back on the screen.
+        if (status == GrabNotViewable) XMapRaised(display, target);
+        std::this_thread::sleep_for(kPause);
+    }
+    std::fprintf(stderr, "olvenar: could not hold the %s (%s); the saver ends\n", what, grab_failure(status));
+    return false;
 }
 
 bool SaverHold::take_back() {
