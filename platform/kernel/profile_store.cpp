@@ -431,4 +431,10 @@ std::filesystem::path default_profile_dir() {
     return {};
 }
 
+std::filesystem::path default_cache_dir() {
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') return fs::path(cache) / "olvenar";
+    if (const auto home = home_dir()) return *home / ".cache" / "olvenar";
+    return {};
+}
+
 }  // namespace plat

@@ -86,6 +86,10 @@ private:
 // Relative values of either variable are ignored, as the XDG rules say.
 std::filesystem::path default_profile_dir();
 
+// Where the program keeps what it can make again: $XDG_CACHE_HOME/olvenar, else
+// ~/.cache/olvenar; empty when there is no home.
+std::filesystem::path default_cache_dir();
+
 // Makes dir and its missing parents, each 0700 (given to its parent's owner when run as
 // root); false, and why, when that cannot be done or dir is not a folder.
 bool make_private_folders(const std::filesystem::path& dir, std::string& why);

@@ -1,20 +1,37 @@
 #include "state.h"
 
+#include <future>
+#include <system_error>
+
 #include "gdi/dc_access.h"
 #include "user/controls/control.h"
 
 namespace plat {
 namespace {
+
 Platform* current = nullptr;
+
+// FreeType and fontconfig (which reads its configuration files and font cache) start on a
+// thread of their own where one can be had.
+std::future<std::unique_ptr<FontLibrary>> start_font_library() {
+    try {
+        return std::async(std::launch::async, FontLibrary::create);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, FontLibrary::create);
+    }
 }
+
+}  // namespace
 
 Platform::Platform(Backend& b, std::filesystem::path profile_dir, FailSet failing_calls)
     : backend(b), kernel(std::move(profile_dir), failing_calls), gdi(b.screen_width(), b.screen_height(), b.screen_storage()) {
     current = this;
     kernel.profiles.set_quit_check([this] { return backend.quit_pending(); });
     gdi.dpi = backend.logical_dpi();
-    gdi.fonts = FontLibrary::create();
+    // The fonts are made ready while the display hands over the desktop's picture.
+    std::future<std::unique_ptr<FontLibrary>> fonts = start_font_library();
     backend.capture_desktop(gdi.screen);
+    gdi.fonts = fonts.get();
     if (backend.shows_desktop()) gdi.desktop = gdi.screen;
     gdi.screen.mark_dirty(gdi.screen.bounds());
     backend.pointer(queue.pointer_x, queue.pointer_y);

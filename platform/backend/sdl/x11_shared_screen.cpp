@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <bit>
@@ -115,6 +116,9 @@ bool SharedScreen::capture(const Rect& area) {
         intersect(area, {0, 0, root.width, root.height}) != area)
         return false;
     if (!XShmGetImage(display, DefaultRootWindow(display), &image, area.left, area.top, AllPlanes)) return false;
+    // The pages the server has just filled are mapped here in one go, not by a fault for each
+    // (kernels before 5.14 refuse, and the faults come as before).
+    ::madvise(image.data, static_cast<std::size_t>(image.bytes_per_line) * image.height, MADV_POPULATE_WRITE);
     // The byte above the colour is the server's to fill; the surface's pixels have none.
     for (std::uint32_t& p : pixels()) p &= 0xFFFFFFu;
     return true;
