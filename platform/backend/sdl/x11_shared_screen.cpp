@@ -8,6 +8,8 @@
 #include <sys/shm.h>
 
 #include <bit>
+#include <system_error>
+#include <thread>
 
 #include "backend/sdl/x11_error_trap.h"
 
@@ -35,6 +37,19 @@ bool takes_xrgb(Display* display) {
     return fits;
 }
 
+// A fault for each page of a fresh segment is slow (microseconds each, thousands of pages):
+// the pages are made and mapped in bulk instead, from the segment's end, while the server
+// fills it with the desktop's picture from its start; the two meet in the middle. Kernels
+// before 5.14 refuse, and the faults come as before.
+void map_pages(char* start, std::size_t bytes) {
+    constexpr std::size_t kStep = std::size_t{1} << 20;
+    for (std::size_t end = bytes; end > 0;) {
+        const std::size_t begin = end > kStep ? end - kStep : 0;
+        if (::madvise(start + begin, end - begin, MADV_POPULATE_WRITE) != 0) return;
+        end = begin;
+    }
+}
+
 }  // namespace
 
 struct SharedScreen::Parts {
@@ -43,8 +58,10 @@ struct SharedScreen::Parts {
     XImage* image = nullptr;
     GC gc = nullptr;
     bool attached = false;
+    std::thread mapping;  // maps the segment's pages into this process ahead of their use
 
     ~Parts() {
+        if (mapping.joinable()) mapping.join();
         if (attached) {
             XShmDetach(display, &segment);
             XSync(display, False);
@@ -95,6 +112,11 @@ std::unique_ptr<SharedScreen> SharedScreen::create(void* x_display, int width, i
     shmctl(parts->segment.shmid, IPC_RMID, nullptr);
     if (refused) return nullptr;
     parts->attached = true;
+    try {
+        parts->mapping = std::thread(map_pages, parts->segment.shmaddr, static_cast<std::size_t>(parts->image->bytes_per_line) * height);
+    } catch (const std::system_error&) {
+        // Without a thread the pages come by faults, as they are used.
+    }
 
     XGCValues values{};
     values.graphics_exposures = False;
@@ -116,9 +138,7 @@ bool SharedScreen::capture(const Rect& area) {
         intersect(area, {0, 0, root.width, root.height}) != area)
         return false;
     if (!XShmGetImage(display, DefaultRootWindow(display), &image, area.left, area.top, AllPlanes)) return false;
-    // The pages the server has just filled are mapped here in one go, not by a fault for each
-    // (kernels before 5.14 refuse, and the faults come as before).
-    ::madvise(image.data, static_cast<std::size_t>(image.bytes_per_line) * image.height, MADV_POPULATE_WRITE);
+    if (parts_->mapping.joinable()) parts_->mapping.join();
     // The byte above the colour is the server's to fill; the surface's pixels have none.
     for (std::uint32_t& p : pixels()) p &= 0xFFFFFFu;
     return true;
