@@ -51,8 +51,8 @@ inline void make_saver_dirs(const TempDir& dir) {
     std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all);
 }
 
-// The variables that would send the saver elsewhere are cleared, the profile and the
-// instance lock are the test's own.
+// The variables that would send the saver elsewhere are cleared, the profile, the cache and
+// the instance lock are the test's own.
 inline Environment saver_environment(const TempDir& dir, const std::string& display) {
     std::string lsan = std::getenv("LSAN_OPTIONS") ? std::getenv("LSAN_OPTIONS") : "";
     lsan += std::string(lsan.empty() ? "" : ":") + "suppressions=" + OLVENAR_LSAN_SUPPRESSIONS + ":print_suppressions=0";
@@ -62,6 +62,7 @@ inline Environment saver_environment(const TempDir& dir, const std::string& disp
             {"OLVENAR_WINDOWED", ""},
             {"XDG_CONFIG_HOME", (dir / "config").string()},
             {"XDG_RUNTIME_DIR", (dir / "run").string()},
+            {"XDG_CACHE_HOME", (dir / "cache").string()},
             {"LSAN_OPTIONS", lsan}};
 }
 
