@@ -10,7 +10,10 @@ namespace {
 
 // d and s never overlap partially here: they lie in different rows, or are the same pixels,
 // or s is a copy. Copy alone may overlap (same row, single span) and memmove handles that.
-void combine(Rop rop, std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t pattern) {
+// The loops vectorise; built for AVX2 too, used where the processor has it, they move twice
+// the bytes an instruction, and a 128-pixel XOR takes up to an eighth less time.
+__attribute__((target_clones("avx2", "default"))) void combine(Rop rop, std::uint32_t* d, const std::uint32_t* s,
+                                                                int n, std::uint32_t pattern) {
     switch (rop) {
     case Rop::Copy:
         if (n > 0) std::memmove(d, s, static_cast<std::size_t>(n) * sizeof *d);
@@ -34,11 +37,14 @@ void combine_black(Rop rop, std::uint32_t* d, int n) {
 
 // The next row of a block lies a surface row away, beyond where the hardware looks ahead, and
 // the combining loops wait on every line they load (memmove keeps its own loads in flight).
-// Asking for the next row's first lines while this row is combined halves a 128-pixel XOR.
-void prefetch_span(const std::uint32_t* p, long long n) {
+// Asking for the next row's first lines while this row is combined halves a 128-pixel XOR, but
+// only as a fixed run of requests: the same requests in a loop over the row's length were
+// measured to win almost nothing. Past the end of a shorter row, its last line is asked again.
+void prefetch_row(const std::uint32_t* p, long long n) {
     constexpr long long kLine = 64 / sizeof *p;
-    constexpr long long kMost = 32 * kLine;
-    for (long long i = 0; i < std::min(n, kMost); i += kLine) __builtin_prefetch(p + i);
+    constexpr long long kLines = 8;
+#pragma GCC unroll 8
+    for (long long i = 0; i < kLines; ++i) __builtin_prefetch(p + std::min(i * kLine, n - 1));
 }
 
 }  // namespace
@@ -112,9 +118,9 @@ void blit(Surface& s, const Region& clip, int dx, int dy, int w, int h, int sx, 
     for (int y = first; y != end; y += step) {
         if (prefetch && y + step != end) {
             const int next = y + step;
-            prefetch_span(s.row(next) + area.left, area.width());
+            prefetch_row(s.row(next) + area.left, area.width());
             if (lo < hi && next + oy >= 0 && next + oy < height)
-                prefetch_span(s.row(static_cast<int>(next + oy)) + (lo + ox), hi - lo);
+                prefetch_row(s.row(static_cast<int>(next + oy)) + (lo + ox), hi - lo);
         }
         blit_row(y);
     }
