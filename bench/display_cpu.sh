@@ -18,9 +18,13 @@
 #   package xscreensaver-data-extra). For each: CPU-s per second of the program and of the
 #   X server over the same stretch (from the program's start), and the program's peak
 #   memory (VmHWM). Then the start-up probe (olvenar-start-probe, built with the
-#   benchmarks beside olvenar or in build/bench) on the clock alone: the time from the
-#   start to the covering window's mapping and to its first picture. Medians, with the
-#   range of the rounds in brackets.
+#   benchmarks beside olvenar or in build/bench) on the clock alone, STARTS times (default
+#   9): the time from the start to the covering window's mapping and to its first picture.
+#   Medians, with the range of the rounds (or starts) in brackets.
+#
+# Either mode gives the programs a scratch profile, runtime and cache folder. A saver runs as
+# the desktop's user: run this as an ordinary user too, as root Xlib keeps no compiled
+# Compose table (see XCOMPOSECACHE in Compose(5)) and every start reads it afresh.
 set -euo pipefail
 
 work=$(mktemp -d)
@@ -31,9 +35,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts Xvfb at the size ($1, WxH) and points DISPLAY at it.
+# Starts Xvfb at the size ($1, WxH) and points DISPLAY at it. As on a desktop, the server
+# does not start afresh each time its last client goes (which would cost the next program
+# the wait and count the server's work to it).
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "Xvfb did not start; see $work/xvfb.log" >&2; exit 1; }
@@ -57,7 +63,8 @@ ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 mkdir -p "$work/config/olvenar" "$work/run"
 chmod 700 "$work/run"
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" XDG_CACHE_HOME="$work/cache"
+[ "$(id -u)" != 0 ] || echo "note: run as root, where Xlib keeps no Compose cache; a user's start is quicker" >&2
 hz=$(getconf CLK_TCK)
 
 if [ "${1:-}" != peers ]; then
@@ -86,6 +93,7 @@ fi
 bin=$(realpath "${2:-build/olvenar}")
 seconds=${3:-20}
 rounds=${4:-3}
+starts=${STARTS:-9}
 hacks=/usr/libexec/xscreensaver
 for hack in decayscreen barcode; do
   [ -x "$hacks/$hack" ] || { echo "$hacks/$hack is missing (Debian package xscreensaver-data-extra)" >&2; exit 1; }
@@ -116,6 +124,8 @@ measure() {
 : >"$work/starts"
 for size in 1920x1080 3840x2160; do
   start_xvfb "$size"
+  # One start before the measured ones, as a user has had: it leaves the Compose cache.
+  settings -3; "$probe" "$bin" /s >/dev/null
   for round in $(seq "$rounds"); do
     echo "# $size round $round" >&2
     settings -3; measure olvenar-clock "$bin" /s
@@ -123,7 +133,9 @@ for size in 1920x1080 3840x2160; do
     settings ""; measure olvenar-default "$bin" /s
     measure decayscreen "$hacks/decayscreen" -root
     measure barcode "$hacks/barcode" -root -mode clock24
-    settings -3
+  done
+  settings -3
+  for _ in $(seq "$starts"); do
     "$probe" "$bin" /s | awk -v s="$size" '{ print s, $2, $6 }' >>"$work/starts"
   done
   stop_xvfb
@@ -145,7 +157,7 @@ for size in 1920x1080 3840x2160; do
   done
 done
 echo
-echo "start-up of olvenar /s, clock alone (ms, median [range] of $rounds)"
+echo "start-up of olvenar /s, clock alone (ms, median [range] of $starts)"
 for size in 1920x1080 3840x2160; do
   mapped=$(awk -v s="$size" '$1 == s { print $2 }' "$work/starts" | stats %.1f)
   first=$(awk -v s="$size" '$1 == s { print $3 }' "$work/starts" | stats %.1f)
