@@ -307,6 +307,13 @@ std::optional<fs::path> home_dir() {
     }
 }
 
+// The program's folder in the base folder the variable names, else in the default under home.
+fs::path xdg_folder(const char* variable, const char* under_home) {
+    if (const char* base = std::getenv(variable); base && base[0] == '/') return fs::path(base) / "olvenar";
+    if (const auto home = home_dir()) return *home / under_home / "olvenar";
+    return {};
+}
+
 }  // namespace
 
 // The file is held open, so its inode cannot be reused for another file that would then
@@ -423,18 +430,8 @@ bool make_private_folders(const fs::path& dir, std::string& why) {
     return make_dir(dir, why);
 }
 
-std::filesystem::path default_profile_dir() {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') {
-        return fs::path(config) / "olvenar";
-    }
-    if (const auto home = home_dir()) return *home / ".config" / "olvenar";
-    return {};
-}
+std::filesystem::path default_profile_dir() { return xdg_folder("XDG_CONFIG_HOME", ".config"); }
 
-std::filesystem::path default_cache_dir() {
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') return fs::path(cache) / "olvenar";
-    if (const auto home = home_dir()) return *home / ".cache" / "olvenar";
-    return {};
-}
+std::filesystem::path default_cache_dir() { return xdg_folder("XDG_CACHE_HOME", ".cache"); }
 
 }  // namespace plat

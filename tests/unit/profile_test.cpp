@@ -754,28 +754,38 @@ private:
     std::optional<std::string> old_;
 };
 
-TEST(ProfileStoreDir, FollowsTheConfigConventions) {
-    const EnvGuard config("XDG_CONFIG_HOME");
-    const EnvGuard home("HOME");
+// The profile's folder and the cache's follow the same conventions, each with its own variable.
+TEST(ProfileStoreDir, FollowsTheXdgConventions) {
+    struct Folder {
+        const char* variable;
+        const char* under_home;
+        fs::path (*dir)();
+    };
+    for (const Folder& f : {Folder{"XDG_CONFIG_HOME", ".config", plat::default_profile_dir},
+                            Folder{"XDG_CACHE_HOME", ".cache", plat::default_cache_dir}}) {
+        SCOPED_TRACE(f.variable);
+        const EnvGuard base(f.variable);
+        const EnvGuard home("HOME");
 
-    ::setenv("XDG_CONFIG_HOME", "/cfg/here", 1);
-    ::setenv("HOME", "/home/someone", 1);
-    EXPECT_EQ(plat::default_profile_dir(), fs::path("/cfg/here/olvenar"));
+        ::setenv(f.variable, "/cfg/here", 1);
+        ::setenv("HOME", "/home/someone", 1);
+        EXPECT_EQ(f.dir(), fs::path("/cfg/here/olvenar"));
 
-    ::setenv("XDG_CONFIG_HOME", "relative/cfg", 1);
-    EXPECT_EQ(plat::default_profile_dir(), fs::path("/home/someone/.config/olvenar"));
+        ::setenv(f.variable, "relative/cfg", 1);
+        EXPECT_EQ(f.dir(), fs::path("/home/someone") / f.under_home / "olvenar");
 
-    ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(plat::default_profile_dir(), fs::path("/home/someone/.config/olvenar"));
+        ::unsetenv(f.variable);
+        EXPECT_EQ(f.dir(), fs::path("/home/someone") / f.under_home / "olvenar");
 
-    const passwd* user = ::getpwuid(::getuid());
-    ASSERT_NE(user, nullptr);
-    const fs::path from_passwd = fs::path(user->pw_dir) / ".config" / "olvenar";
-    ::unsetenv("HOME");
-    EXPECT_EQ(plat::default_profile_dir(), from_passwd);
-    // A relative HOME would put the settings wherever the program was started.
-    ::setenv("HOME", "relative/home", 1);
-    EXPECT_EQ(plat::default_profile_dir(), from_passwd);
+        const passwd* user = ::getpwuid(::getuid());
+        ASSERT_NE(user, nullptr);
+        const fs::path from_passwd = fs::path(user->pw_dir) / f.under_home / "olvenar";
+        ::unsetenv("HOME");
+        EXPECT_EQ(f.dir(), from_passwd);
+        // A relative HOME would put the folder wherever the program was started.
+        ::setenv("HOME", "relative/home", 1);
+        EXPECT_EQ(f.dir(), from_passwd);
+    }
 }
 
 }  // namespace
