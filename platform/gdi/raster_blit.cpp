@@ -37,9 +37,9 @@ void combine_black(Rop rop, std::uint32_t* d, int n) {
 
 // The next row of a block lies a surface row away, beyond where the hardware looks ahead, and
 // the combining loops wait on every line they load (memmove keeps its own loads in flight).
-// Asking for the next row's first lines while this row is combined halves a 128-pixel XOR, but
-// only as a fixed run of requests: the same requests in a loop over the row's length were
-// measured to win almost nothing. Past the end of a shorter row, its last line is asked again.
+// Asking for the next row's first eight lines while this row is combined takes 40 % off a
+// 128-pixel XOR, but only as a fixed run of requests: the same requests in a loop over the
+// row's length were measured to win almost nothing. A shorter row's last line is asked again.
 void prefetch_row(const std::uint32_t* p, long long n) {
     constexpr long long kLine = 64 / sizeof *p;
     constexpr long long kLines = 8;
