@@ -302,6 +302,33 @@ TEST_F(Dialogs, ArePlacedInTheOwnersClientAreaInDialogUnitsOfTheirFont) {
     DestroyWindow(d);
 }
 
+TEST_F(Dialogs, AnOwnerNearTheScreensEdgeStillHasItsDialogWhollyOnTheScreen) {
+    const auto probe = [](HWND, UINT, WPARAM, LPARAM) -> BOOL { return FALSE; };
+    struct Case {
+        int owner_x, owner_y;
+    };
+    // Past the right and bottom edges, and (the owner moved half off) past the left and top.
+    for (const Case c : {Case{600, 450}, Case{-300, -300}, Case{630, -200}}) {
+        MoveWindow(owner, c.owner_x, c.owner_y, 320, 240, TRUE);
+        const HWND d = plat::dialog::make_dialog(fixture_instance, MAKEINTRESOURCE(10), owner, probe, 0);
+        ASSERT_TRUE(d);
+        RECT r;
+        GetWindowRect(d, &r);
+        EXPECT_GE(r.left, 0) << c.owner_x;
+        EXPECT_GE(r.top, 0) << c.owner_y;
+        EXPECT_LE(r.right, 640) << c.owner_x;
+        EXPECT_LE(r.bottom, 480) << c.owner_y;
+        DestroyWindow(d);
+    }
+    // Where it fits, it stays where its template puts it.
+    MoveWindow(owner, 100, 100, 320, 240, TRUE);
+    const HWND d = plat::dialog::make_dialog(fixture_instance, MAKEINTRESOURCE(10), owner, probe, 0);
+    ASSERT_TRUE(d);
+    const plat::dialog::DialogData* data = plat::dialog::find_dialog(d);
+    EXPECT_EQ(plat::find_window(d)->client.left, plat::find_window(owner)->client.left + 8 * data->units.x / 4);
+    DestroyWindow(d);
+}
+
 TEST_F(Dialogs, TabShiftTabEscAndMnemonicsMoveTheFocusAndPressButtons) {
     end_on_command = IDCANCEL;
     key(VK_TAB, '\t');            // edit -> OK

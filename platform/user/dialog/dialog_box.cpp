@@ -1,4 +1,5 @@
 // Making a dialog from its template, and the modal loop that runs it.
+#include <algorithm>
 #include <cstring>
 
 #include "gdi/dc_access.h"
@@ -47,11 +48,15 @@ BaseUnits base_units(HFONT font) {
     return {std::max<int>(tm.tmAveCharWidth, 1), std::max<int>(tm.tmHeight, 1)};
 }
 
-// The dialog's window: its template's client area placed in the owner's client area.
+// The dialog's window: its template's client area placed in the owner's client area, and
+// moved onto the screen where that would put it past an edge (an owner moved near one).
 HWND make_window(const DialogResource& t, HWND owner, HINSTANCE instance, const BaseUnits& units) {
     Rect client = to_pixels(units, t.x, t.y, t.cx, t.cy);
     if (const Window* o = find_window(owner)) client = client.offset(o->client.left, o->client.top);
-    const Rect outer = window_for_client_area(t.style, client);
+    Rect outer = window_for_client_area(t.style, client);
+    const Surface& screen = gdi().screen;
+    outer = outer.offset(std::min(0, screen.width() - outer.right), std::min(0, screen.height() - outer.bottom));
+    outer = outer.offset(std::max(0, -outer.left), std::max(0, -outer.top));
     const std::string caption(t.caption);
     return CreateWindowEx(0, kDialogClass, caption.c_str(), t.style & ~WS_VISIBLE, outer.left, outer.top,
                           outer.width(), outer.height(), owner, 0, instance, nullptr);
