@@ -56,7 +56,7 @@ bool is_set(const char* variable) {
 void init_video(std::string& error) {
     catch_termination_signals();
     set_hints();
-    use_compose_cache();
+    if (is_set("DISPLAY")) use_compose_cache();
     if (SDL_getenv("SDL_VIDEODRIVER")) {
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             error = std::string("SDL_VIDEODRIVER=") + SDL_getenv("SDL_VIDEODRIVER") + ": " + SDL_GetError();
