@@ -139,8 +139,14 @@ bool SharedScreen::capture(const Rect& area) {
         return false;
     if (!XShmGetImage(display, DefaultRootWindow(display), &image, area.left, area.top, AllPlanes)) return false;
     if (parts_->mapping.joinable()) parts_->mapping.join();
-    // The byte above the colour is the server's to fill; the surface's pixels have none.
-    for (std::uint32_t& p : pixels()) p &= 0xFFFFFFu;
+    // The byte above the colour is the server's to fill; the surface's pixels have none. Eight
+    // at a time, which the compiler does in vector registers: a 4K screen is 32 MiB.
+    const std::span<std::uint32_t> all = pixels();
+    std::uint32_t* p = all.data();
+    std::size_t i = 0;
+    for (; i + 8 <= all.size(); i += 8)
+        for (std::size_t k = 0; k < 8; ++k) p[i + k] &= 0xFFFFFFu;
+    for (; i < all.size(); ++i) p[i] &= 0xFFFFFFu;
     return true;
 }
 
