@@ -15,7 +15,7 @@ echo "package: $(basename "$deb")"
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"
-for f in usr/bin/olvenar usr/bin/olvenar-headless usr/share/man/man1/olvenar.1.gz \
+for f in usr/bin/olvenar usr/bin/olvenar-headless usr/libexec/olvenar/olvenar-program usr/share/man/man1/olvenar.1.gz \
          usr/share/applications/olvenar.desktop usr/share/icons/hicolor/48x48/apps/olvenar.png \
          usr/share/icons/hicolor/256x256/apps/olvenar.png usr/share/doc/olvenar/copyright \
          usr/share/olvenar/olvenar.hlp usr/share/xscreensaver/config/olvenar.xml; do

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backend/sdl/sdl_backend.h"
+#include "backend/sdl/x11_guarded_backend.h"
 #include "backend/sdl/x11_hack_backend.h"
 #include "kernel/instance_lock.h"
 #include "kernel/profile_store.h"
@@ -64,9 +65,50 @@ int run_hack_mode(const plat::HackMode& hack, std::optional<int> dpi) {
     return plat::run_program(*backend, start);
 }
 
+// Under the guardian, which holds the screen and the input: the saver, drawing into the
+// guardian's window and taking input from its channel.
+int run_guarded(plat::GuardedOptions options, bool again) {
+    if (const auto icon = window_icon(plat::ProgramResources); icon.width > 0) {
+        options.icon_width = icon.width;
+        options.icon_height = icon.height;
+        options.icon = icon.argb;
+    }
+    std::string why;
+    const std::unique_ptr<plat::X11GuardedBackend> backend = plat::X11GuardedBackend::open(options, why);
+    if (!backend) {
+        if (!why.empty()) std::fprintf(stderr, "olvenar: the saver cannot start under its guardian: %s\n", why.c_str());
+        return 1;
+    }
+    plat::StartOptions start;
+    start.program = {SaverEntry, &plat::ProgramResources};
+    start.profile_dir = plat::default_profile_dir();
+    // The guardian holds the instance lock for it.
+    start.command_line = "/s";
+    // After a fault the cover is black: there is no picture left for an intro to wipe.
+    if (again) start.settings.push_back({"Screen Saver.Olvenar", "introType", "-3"});
+    return plat::run_program(*backend, start);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const char* guardian = std::getenv("OLVENAR_GUARDIAN")) {
+        const auto options = plat::guarded_options_from(guardian);
+        const bool again = std::getenv("OLVENAR_GUARDIAN_AGAIN") != nullptr;
+        // Nothing this process starts is taken for the guardian's saver.
+        ::unsetenv("OLVENAR_GUARDIAN");
+        ::unsetenv("OLVENAR_GUARDIAN_AGAIN");
+        if (!options) {
+            std::fprintf(stderr, "olvenar: OLVENAR_GUARDIAN is set by the guardian alone\n");
+            return kUsageExitCode;
+        }
+        plat::GuardedOptions guarded = *options;
+        if (std::string why; !plat::dpi_from_environment(guarded.dpi, why)) {
+            std::fprintf(stderr, "olvenar: %s\n", why.c_str());
+            return kUsageExitCode;
+        }
+        return run_guarded(guarded, again);
+    }
     plat::SdlOptions options;
     options.icon = window_icon(plat::ProgramResources);
     if (const char* windowed = std::getenv("OLVENAR_WINDOWED"); windowed && *windowed) {

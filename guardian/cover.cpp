@@ -1,0 +1,213 @@
+#include "cover.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+#include <utility>
+
+namespace guardian {
+namespace {
+
+constexpr long kCoverEvents = StructureNotifyMask | VisibilityChangeMask | FocusChangeMask | KeyPressMask |
+                              KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
+const char* grab_failure(int status) {
+    switch (status) {
+    case AlreadyGrabbed: return "another program holds it";
+    case GrabNotViewable: return "the window is not on the screen";
+    case GrabFrozen: return "another program froze it";
+    case GrabInvalidTime: return "the request came too late";
+    default: return "the X server refused";
+    }
+}
+
+Cursor blank_cursor(Display* display, Window root) {
+    static const char bits[1] = {0};
+    const Pixmap empty = XCreateBitmapFromData(display, root, bits, 1, 1);
+    XColor black{};
+    const Cursor cursor = XCreatePixmapCursor(display, empty, empty, &black, &black, 0, 0);
+    XFreePixmap(display, empty);
+    return cursor;
+}
+
+}  // namespace
+
+Cover::Cover(Display* display, Window root, int width, int height)
+    : display_(display), root_(root), width_(width), height_(height) {}
+
+Cover::Cover(Cover&& other) noexcept
+    : display_(other.display_), root_(other.root_), window_(std::exchange(other.window_, 0)),
+      hidden_(std::exchange(other.hidden_, 0)), width_(other.width_), height_(other.height_),
+      keyboard_(other.keyboard_), pointer_(other.pointer_), shape_base_(other.shape_base_) {}
+
+Cover::~Cover() {
+    if (window_) close();
+    if (hidden_) XFreeCursor(display_, hidden_);
+}
+
+std::optional<Cover> Cover::open(Display* display, std::string& why) {
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, root, &attributes)) {
+        why = "cannot read the root window";
+        return std::nullopt;
+    }
+    Cover cover(display, root, attributes.width, attributes.height);
+    cover.hidden_ = blank_cursor(display, root);
+    int error_base = 0;
+    if (!XShapeQueryExtension(display, &cover.shape_base_, &error_base)) cover.shape_base_ = -1;
+    // Root-size changes (another monitor, a new mode) come as the root's own configure.
+    XSelectInput(display, root, StructureNotifyMask);
+    // The screen as it is, copied by the server: the window shows it from its first frame.
+    const Pixmap picture = XCreatePixmap(display, root, static_cast<unsigned>(cover.width_),
+                                         static_cast<unsigned>(cover.height_), static_cast<unsigned>(attributes.depth));
+    XGCValues values{};
+    values.subwindow_mode = IncludeInferiors;
+    values.graphics_exposures = False;
+    const GC gc = XCreateGC(display, root, GCSubwindowMode | GCGraphicsExposures, &values);
+    XCopyArea(display, root, picture, gc, 0, 0, static_cast<unsigned>(cover.width_), static_cast<unsigned>(cover.height_), 0, 0);
+    XFreeGC(display, gc);
+    cover.make_window(picture);
+    // The window keeps its background; the server frees it when that changes.
+    XFreePixmap(display, picture);
+    return cover;
+}
+
+void Cover::make_window(Pixmap background) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixmap = background;
+    attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
+    attributes.event_mask = kCoverEvents;
+    attributes.cursor = hidden_;
+    const unsigned long mask = CWOverrideRedirect | (background ? CWBackPixmap : CWBackPixel) | CWEventMask | CWCursor;
+    window_ = XCreateWindow(display_, root_, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_), 0,
+                            CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
+    XStoreName(display_, window_, "Olvenar: Dad 4");
+    XClassHint hint{const_cast<char*>("olvenar"), const_cast<char*>("Olvenar")};
+    XSetClassHint(display_, window_, &hint);
+    if (shape_base_ >= 0) XShapeSelectInput(display_, window_, ShapeNotifyMask);
+    XMapRaised(display_, window_);
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    keyboard_ = pointer_ = false;
+}
+
+bool Cover::grab(std::string& why) {
+    if (!keyboard_) {
+        const int status = XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        keyboard_ = status == GrabSuccess;
+        if (!keyboard_) why = std::string("keyboard (") + grab_failure(status) + ")";
+    }
+    if (!pointer_) {
+        // No cursor of the grab's own: the window's, which the saver shows and hides.
+        const int status = XGrabPointer(display_, window_, False, kPointerEvents, GrabModeAsync, GrabModeAsync, None,
+                                        None, CurrentTime);
+        pointer_ = status == GrabSuccess;
+        if (!pointer_ && keyboard_) why = std::string("pointer (") + grab_failure(status) + ")";
+    }
+    return holds();
+}
+
+void Cover::raise() {
+    XRaiseWindow(display_, window_);
+}
+
+void Cover::lost_hold() {
+    // Unmapped, reparented or left by the focus: map, raise and focus again; the grabs went
+    // with the window and are taken again by the guardian's next attempt.
+    keyboard_ = pointer_ = false;
+    XMapRaised(display_, window_);
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+}
+
+void Cover::cover_root() {
+    XWindowChanges changes{};
+    changes.x = 0;
+    changes.y = 0;
+    changes.width = width_;
+    changes.height = height_;
+    changes.border_width = 0;
+    changes.stack_mode = Above;
+    XConfigureWindow(display_, window_, CWX | CWY | CWWidth | CWHeight | CWBorderWidth | CWStackMode, &changes);
+}
+
+CoverEvent Cover::handle(const XEvent& e) {
+    // Events another client made up and sent are no one's input and no change.
+    if (e.xany.send_event) return CoverEvent::Nothing;
+    if (shape_base_ >= 0 && e.type == shape_base_ + ShapeNotify) {
+        if (e.xany.window == window_) {
+            // Unshaped again, for what it shows and for what reaches it.
+            XShapeCombineMask(display_, window_, ShapeBounding, 0, 0, None, ShapeSet);
+            XShapeCombineMask(display_, window_, ShapeClip, 0, 0, None, ShapeSet);
+            XShapeCombineMask(display_, window_, ShapeInput, 0, 0, None, ShapeSet);
+        }
+        return CoverEvent::Nothing;
+    }
+    switch (e.type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+        return CoverEvent::Input;
+    case ConfigureNotify:
+        if (e.xconfigure.window == root_) {
+            if (e.xconfigure.width != width_ || e.xconfigure.height != height_) {
+                width_ = e.xconfigure.width;
+                height_ = e.xconfigure.height;
+                cover_root();
+            }
+        } else if (e.xconfigure.window == window_ &&
+                   (e.xconfigure.x != 0 || e.xconfigure.y != 0 || e.xconfigure.width != width_ ||
+                    e.xconfigure.height != height_ || e.xconfigure.border_width != 0)) {
+            cover_root();
+        }
+        return CoverEvent::Nothing;
+    case ReparentNotify:
+        if (e.xreparent.window == window_ && e.xreparent.parent != root_) {
+            XReparentWindow(display_, window_, root_, 0, 0);
+            lost_hold();
+        }
+        return CoverEvent::Nothing;
+    case UnmapNotify:
+        if (e.xunmap.window == window_) lost_hold();
+        return CoverEvent::Nothing;
+    case VisibilityNotify:
+        if (e.xvisibility.window == window_ && e.xvisibility.state != VisibilityUnobscured) raise();
+        return CoverEvent::Nothing;
+    case FocusOut:
+        // The focus moving because of a grab, or inside the window, takes nothing away.
+        if (e.xfocus.window == window_ && e.xfocus.mode != NotifyGrab && e.xfocus.mode != NotifyUngrab &&
+            e.xfocus.detail != NotifyInferior)
+            XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        return CoverEvent::Nothing;
+    case DestroyNotify:
+        if (e.xdestroywindow.window != window_) return CoverEvent::Nothing;
+        make_window(None);
+        return CoverEvent::Destroyed;
+    default:
+        return CoverEvent::Nothing;
+    }
+}
+
+void Cover::let_picture_go() {
+    XSetWindowBackground(display_, window_, BlackPixel(display_, DefaultScreen(display_)));
+}
+
+void Cover::blacken() {
+    let_picture_go();
+    XClearWindow(display_, window_);
+    XDefineCursor(display_, window_, hidden_);
+}
+
+void Cover::close() {
+    XUngrabKeyboard(display_, CurrentTime);
+    XUngrabPointer(display_, CurrentTime);
+    XDestroyWindow(display_, window_);
+    window_ = 0;
+    keyboard_ = pointer_ = false;
+    XSync(display_, False);
+}
+
+}  // namespace guardian

@@ -1,0 +1,84 @@
+// olvenar: the saver's guard on X11 for the saver's command line, the full program for
+// every other. The guard is small on purpose: plain Xlib and the settings file, so that
+// nothing the saver's drawing and dialogs do can open the screen.
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "guard.h"
+#include "kernel/instance_lock.h"
+#include "kernel/profile_store.h"
+#include "program_path.h"
+
+namespace {
+
+// The program's own rule for saver mode: the command line, its words joined by blanks, is
+// "/s", "-s" or "s" in either case.
+bool is_saver_command_line(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) line += (i > 1 ? " " : "") + std::string(argv[i]);
+    for (const char* form : {"/s", "-s", "s"}) {
+        if (line.size() != std::strlen(form)) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < line.size(); ++i)
+            same = same && std::tolower(static_cast<unsigned char>(line[i])) == form[i];
+        if (same) return true;
+    }
+    return false;
+}
+
+bool is_set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+int lost_display(Display* display) {
+    std::fprintf(stderr, "olvenar: lost the connection to display %s\n", DisplayString(display));
+    // The saver dies with the guardian (its parent-death signal).
+    std::_Exit(1);
+}
+
+// Another client's requests on the cover (destroying it, reparenting it) make errors for
+// the guardian's own requests: they are answered by the events, never by ending.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto program = guardian::program_path();
+    if (!program) {
+        std::fprintf(stderr, "olvenar: the saver's program (olvenar-program) is not installed beside olvenar\n");
+        return 127;
+    }
+    ::unsetenv("OLVENAR_GUARDIAN");
+    ::unsetenv("OLVENAR_GUARDIAN_AGAIN");
+    // On X11 the saver runs guarded; a trial window, another display system or none at all
+    // is the program's own business.
+    if (is_saver_command_line(argc, argv) && !is_set("OLVENAR_WINDOWED") && is_set("DISPLAY")) {
+        XSetIOErrorHandler(lost_display);
+        if (Display* display = XOpenDisplay(nullptr)) {
+            XSetErrorHandler(ignore_error);
+            std::string why;
+            const auto lock = plat::display_lock_path(std::getenv("DISPLAY"), why);
+            if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", why.c_str());
+            const guardian::GuardOptions options{*program, plat::default_profile_dir(), lock.value_or("")};
+            const int code = guardian::guard_screen(display, options);
+            XCloseDisplay(display);
+            return code;
+        }
+    }
+    std::vector<char*> args(argv, argv + argc);
+    const std::string path = program->string();
+    args[0] = const_cast<char*>(path.c_str());
+    args.push_back(nullptr);
+    ::execv(path.c_str(), args.data());
+    std::fprintf(stderr, "olvenar: cannot run %s: %s\n", path.c_str(), std::strerror(errno));
+    return 127;
+}

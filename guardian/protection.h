@@ -1,0 +1,31 @@
+// Whether the saver guards the desktop: PWProtected in the saver's section of control.ini,
+// read as the saver reads it. A file that exists and cannot be read, is damaged or is gone
+// later counts as what was last read, never as off.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "kernel/profile_store.h"
+
+namespace guardian {
+
+class Protection {
+public:
+    explicit Protection(std::filesystem::path dir);
+
+    // Why the settings cannot be read at all at the start (the file is there, but is no
+    // plain file, unreadable or too big); nothing when they can, or there is no file.
+    std::optional<std::string> unreadable() const;
+    // Reads the switch again; the value last read when the file cannot be used now.
+    bool read();
+    bool on() const { return on_; }
+
+private:
+    std::filesystem::path file_;
+    plat::ProfileStore store_;
+    bool on_ = false;
+};
+
+}  // namespace guardian

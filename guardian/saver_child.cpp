@@ -1,0 +1,130 @@
+#include "saver_child.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace guardian {
+namespace {
+
+// The variables that tell the program it runs under the guardian; it takes them out of its
+// own environment at once.
+constexpr std::string_view kChannelVariable = "OLVENAR_GUARDIAN=";
+constexpr std::string_view kAgainVariable = "OLVENAR_GUARDIAN_AGAIN=";
+
+SaverChild::Ending ending_of(int status) {
+    if (WIFEXITED(status))
+        return {WEXITSTATUS(status) == 0, "ended with exit code " + std::to_string(WEXITSTATUS(status))};
+    if (WIFSIGNALED(status)) {
+        const char* name = sigabbrev_np(WTERMSIG(status));
+        return {false, std::string("was killed by SIG") + (name ? name : std::to_string(WTERMSIG(status)).c_str())};
+    }
+    return {false, "ended"};
+}
+
+// In the new process, before its program runs: only calls that are safe after fork.
+[[noreturn]] void become_saver(const char* program, char* const* argv, char* const* env, int channel, pid_t guardian) {
+    // Ended with the guardian, which alone may open the screen.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != guardian) ::_exit(127);
+    // Asked to go first when memory runs out.
+    const int oom = ::open("/proc/self/oom_score_adj", O_WRONLY | O_CLOEXEC);
+    if (oom >= 0) {
+        [[maybe_unused]] const ssize_t n = ::write(oom, "1000", 4);
+        ::close(oom);
+    }
+    // A terminal's Ctrl+C reaches the guardian alone, which ends the saver itself.
+    ::setpgid(0, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    const int flags = ::fcntl(channel, F_GETFD);
+    if (flags >= 0) ::fcntl(channel, F_SETFD, flags & ~FD_CLOEXEC);
+    ::execve(program, argv, env);
+    ::_exit(127);
+}
+
+}  // namespace
+
+std::optional<SaverChild> SaverChild::start(const std::filesystem::path& program, unsigned long window,
+                                            std::pair<int, int> pointer, bool again, std::string& why) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0) {
+        why = std::string("no channel for the saver: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    // Everything the new process needs is made before it exists.
+    char channel_value[64];
+    std::snprintf(channel_value, sizeof channel_value, "%.*s%d 0x%lx %d %d", static_cast<int>(kChannelVariable.size()),
+                  kChannelVariable.data(), ends[1], window, pointer.first, pointer.second);
+    const std::string again_value = std::string(kAgainVariable) + "1";
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        if (!entry.starts_with(kChannelVariable) && !entry.starts_with(kAgainVariable)) env.push_back(*e);
+    }
+    env.push_back(channel_value);
+    if (again) env.push_back(const_cast<char*>(again_value.c_str()));
+    env.push_back(nullptr);
+    const std::string path = program.string();
+    char saver_mode[] = "/s";
+    char* argv[] = {const_cast<char*>(path.c_str()), saver_mode, nullptr};
+
+    const pid_t guardian = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        why = std::string("cannot start the saver: ") + std::strerror(errno);
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return std::nullopt;
+    }
+    if (pid == 0) become_saver(path.c_str(), argv, env.data(), ends[1], guardian);
+    ::close(ends[1]);
+    return SaverChild(pid, ends[0]);
+}
+
+SaverChild::SaverChild(SaverChild&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), channel_(std::exchange(other.channel_, -1)), started_(other.started_) {}
+
+SaverChild::~SaverChild() {
+    if (pid_ > 0) kill();
+    if (channel_ >= 0) ::close(channel_);
+}
+
+std::optional<SaverChild::Ending> SaverChild::ended() {
+    if (pid_ <= 0) return Ending{false, "is not running"};
+    int status = 0;
+    pid_t got;
+    do got = ::waitpid(pid_, &status, WNOHANG);
+    while (got < 0 && errno == EINTR);
+    if (got == 0) return std::nullopt;
+    pid_ = -1;
+    if (got < 0) return Ending{false, "was lost"};
+    return ending_of(status);
+}
+
+SaverChild::Ending SaverChild::kill() {
+    if (pid_ <= 0) return {false, "is not running"};
+    // SIGKILL ends a stopped process too.
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    pid_t got;
+    do got = ::waitpid(pid_, &status, 0);
+    while (got < 0 && errno == EINTR);
+    pid_ = -1;
+    return got < 0 ? Ending{false, "was lost"} : ending_of(status);
+}
+
+}  // namespace guardian
