@@ -28,11 +28,12 @@ using plat::guard::Kind;
 using plat::guard::Received;
 
 constexpr auto kPatience = 2s;          // without a sign of life the saver counts as hung
+constexpr auto kStartPatience = 20s;    // until it runs its program (fonts load, a slow machine)
 constexpr auto kGrabRetry = 50ms;       // while the input is not held
 constexpr auto kGiveUpHold = 1s;        // unprotected, a hold not had this long ends the saver
 constexpr auto kRaiseEvery = 2s;        // against restacking that nothing reports
 constexpr auto kEndWait = 3s;           // for the saver to end when the guardian is ended
-constexpr auto kHealthy = 30s;          // a saver that ran this long resets the back-off
+constexpr auto kHealthy = 5s;           // a saver that ran this long resets the back-off
 constexpr std::array kBackOff = {500ms, 1000ms, 2000ms, 4000ms, 8000ms, 10000ms};
 constexpr int kEventsPerLook = 512;     // then the signals and the saver get their turn
 
@@ -72,6 +73,8 @@ private:
     void end(int code) { exit_code_ = code; }
     void end_on_request();
     void hold_input(Clock::time_point now);
+    // Heartbeats come from the saver's waits for input, which start once its program runs.
+    Clock::duration patience() const { return signs_ > 1 ? Clock::duration(kPatience) : Clock::duration(kStartPatience); }
 
     Display* display_;
     const GuardOptions& options_;
@@ -82,6 +85,7 @@ private:
     bool channel_open_ = false;
     bool may_end_ = false;
     Clock::time_point last_sign_{};
+    int signs_ = 0;  // of the present saver: its first comes before its program starts
     std::optional<Clock::time_point> restart_at_;
     std::size_t failures_ = 0;
     std::optional<Clock::time_point> unheld_since_;
@@ -105,6 +109,7 @@ void Guard::start_saver(bool again) {
     saver_.emplace(std::move(*started));
     channel_open_ = true;
     last_sign_ = Clock::now();
+    signs_ = 0;
 }
 
 void Guard::failed(const std::string& what) {
@@ -188,6 +193,7 @@ void Guard::take_channel() {
             return;
         }
         last_sign_ = Clock::now();
+        ++signs_;
         if (m.kind == Kind::Captured) cover_.let_picture_go();
         if (m.kind == Kind::MayEnd) may_end_ = true;
     }
@@ -249,8 +255,8 @@ void Guard::check_times(Clock::time_point now) {
         cover_.raise();
         next_raise_ = now + kRaiseEvery;
     }
-    if (saver_ && now - last_sign_ > kPatience) {
-        failed("gave no sign of life for 2 s and was killed");
+    if (saver_ && now - last_sign_ > patience()) {
+        failed(signs_ > 1 ? "gave no sign of life for 2 s and was killed" : "did not start within 20 s and was killed");
         return;
     }
     if (!saver_ && restart_at_ && now >= *restart_at_) {
@@ -274,7 +280,7 @@ int Guard::run(int signals) {
         if (exit_code_) break;
         Clock::time_point wake = next_raise_;
         if (!cover_.holds()) wake = std::min(wake, next_grab_);
-        if (saver_) wake = std::min(wake, last_sign_ + kPatience + 1ms);
+        if (saver_) wake = std::min(wake, last_sign_ + patience() + 1ms);
         if (restart_at_) wake = std::min(wake, *restart_at_);
         std::array<pollfd, 3> fds{{{ConnectionNumber(display_), POLLIN, 0}, {signals, POLLIN, 0}, {-1, POLLIN, 0}}};
         if (saver_ && channel_open_) fds[2].fd = saver_->channel();

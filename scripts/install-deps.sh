@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libx11-dev libxdamage-dev libxext-dev libxfixes-dev libxss-dev libxtst-dev libxrandr-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-liberation
+  libsdl2-dev libx11-dev libxdamage-dev libxext-dev libxres-dev libxfixes-dev libxss-dev libxtst-dev libxrandr-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-liberation
   googletest libgtest-dev libbenchmark-dev libpixman-1-dev jq bsdextrautils
   xvfb xdotool
   clang libclang-rt-14-dev

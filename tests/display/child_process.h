@@ -31,6 +31,7 @@ public:
     // ended by a signal reports 128 + the signal's number.
     std::optional<int> wait_for_exit(std::chrono::milliseconds within);
     std::string err() const;
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;

@@ -1,0 +1,409 @@
+// The saver as a guard: with protection on, nothing but the password opens the screen. The
+// saver's drawing process is made to fail at random moments, and another client of the
+// display tries every way past the covering window that X allows it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "child_process.h"
+#include "eventually.h"
+#include "intruder.h"
+#include "saver_env.h"
+#include "x_client.h"
+#include "x_server.h"
+
+namespace display_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr auto kStartUp = 20s;
+// What the desktop shows once the saver is up: no pixel of it may reach the screen.
+constexpr std::uint32_t kLiveDesktop = 0xFF00FF;
+// More than the clock's "HH:MM" can ever cover, in any colour.
+constexpr int kClockPixels = 3000;
+// "geheim", upper-cased and scrambled as the collection stores it.
+const std::string kProtected = "PWProtected=1\n[ScreenSaver]\nPassword=C..Olb\n";
+
+int pixels_of(const Picture& p, std::uint32_t rgb) { return static_cast<int>(std::count(p.pixels.begin(), p.pixels.end(), rgb)); }
+
+// Rows of the screen that are mostly the active caption's navy: a dialog is up and active.
+int navy_rows(const Picture& p) {
+    int rows = 0;
+    for (int y = 0; y < p.height; ++y) {
+        int n = 0;
+        for (int x = 0; x < p.width; ++x) n += p.at(x, y) == 0x000080;
+        rows += n > 100;
+    }
+    return rows;
+}
+
+// Pixels where the screen shows the captured desktop's picture.
+int desktop_pixels(const Picture& shot, const Picture& desktop) {
+    int n = 0;
+    for (std::size_t i = 0; i < shot.pixels.size(); ++i) n += shot.pixels[i] == desktop.pixels[i] && shot.pixels[i] != 0;
+    return n;
+}
+
+// The saver's own process under the guardian.
+pid_t saver_of(pid_t guardian) {
+    std::ifstream children("/proc/" + std::to_string(guardian) + "/task/" + std::to_string(guardian) + "/children");
+    pid_t pid = 0;
+    children >> pid;
+    return pid;
+}
+
+std::size_t resident_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6));
+    return 0;
+}
+
+// A client that reads the whole screen every 10 ms, and counts the reads that show the live
+// desktop, or (after a fault) the desktop's captured picture.
+class Watcher {
+public:
+    Watcher(const std::string& display, const Picture& desktop) : desktop_(desktop) {
+        x_ = XClient::connect(display);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Watcher() { stop(); }
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    // The guardian has answered a fault: the screen is black but for the clock and dialogs.
+    void fault_made() { faulted_at_ = std::chrono::steady_clock::now().time_since_epoch().count(); }
+    int reads() const { return reads_; }
+    int seen() const { return seen_; }
+
+private:
+    void run() {
+        while (!stop_) {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+            const Picture shot = x_->screenshot();
+            ++reads_;
+            bool open = pixels_of(shot, kLiveDesktop) > kClockPixels;
+            const long long faulted = faulted_at_;
+            if (faulted && now > faulted)
+                open = open || desktop_pixels(shot, desktop_) > kClockPixels;
+            seen_ += open;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    const Picture& desktop_;
+    std::unique_ptr<XClient> x_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long long> faulted_at_{0};
+    std::atomic<int> reads_{0};
+    std::atomic<int> seen_{0};
+};
+
+class GuardedSaver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(find_on_path("xdotool")) << "xdotool is not installed (scripts/install-deps.sh installs it)";
+        std::string why;
+        server_ = XServer::start(kWidth, kHeight, dir_ / "xvfb.log", why);
+        ASSERT_TRUE(server_) << why;
+        x_ = XClient::connect(server_->display());
+        ASSERT_TRUE(x_);
+        x_->set_root_picture(desktop_);
+        intruder_ = Intruder::connect(server_->display());
+        ASSERT_TRUE(intruder_);
+        make_saver_dirs(dir_);
+    }
+
+    std::filesystem::path settings_file() const { return dir_ / "config" / "olvenar" / "control.ini"; }
+    void write_settings(const std::string& ini) { std::ofstream(settings_file(), std::ios::binary) << ini; }
+
+    std::unique_ptr<ChildProcess> start_saver() {
+        return std::make_unique<ChildProcess>(OLVENAR_BIN, std::vector<std::string>{"/s"},
+                                              saver_environment(dir_, server_->display()),
+                                              dir_ / ("saver-" + std::to_string(++started_) + ".err"));
+    }
+
+    // The covering window, once it is up over the whole screen and its saver is running.
+    unsigned long wait_for_cover(ChildProcess& guardian) {
+        unsigned long cover = 0;
+        eventually(
+            [&] {
+                const auto windows = x_->viewable_windows();
+                if (!windows.empty() && windows.back().width == kWidth && windows.back().height == kHeight)
+                    cover = windows.back().id;
+                return !guardian.running() || (cover && saver_of(guardian.pid()) > 0);
+            },
+            kStartUp);
+        return cover;
+    }
+
+    // Up, holding the input, and from now on the desktop shows a colour that must never show.
+    unsigned long wait_for_guard(ChildProcess& guardian) {
+        const unsigned long cover = wait_for_cover(guardian);
+        EXPECT_TRUE(eventually([&] { return x_->keyboard_held_elsewhere() && x_->pointer_held_elsewhere(); }, kStartUp));
+        x_->set_root_colour(kLiveDesktop);
+        return cover;
+    }
+
+    bool covered() {
+        const auto windows = x_->viewable_windows();
+        const bool on_top = !windows.empty() && windows.back().x == 0 && windows.back().y == 0 &&
+                            windows.back().width == kWidth && windows.back().height == kHeight;
+        return on_top && pixels_of(x_->screenshot(), kLiveDesktop) <= kClockPixels;
+    }
+
+    // Keys until the password dialog shows: after a fault the new saver takes a moment.
+    bool bring_dialog() {
+        return eventually(
+            [&] {
+                xdotool({"key", "a"});
+                return eventually([&] { return navy_rows(x_->screenshot()) > 10; }, 400ms);
+            },
+            kStartUp);
+    }
+
+    bool wrong_password() {
+        xdotool({"type", "--delay", "10", "falsch"});
+        xdotool({"key", "Return"});
+        if (!eventually([&] { return pixels_of(x_->screenshot(), 0xFF0000) > 100; }, kStartUp)) return false;
+        xdotool({"key", "Return"});
+        return eventually([&] { return navy_rows(x_->screenshot()) == 0; }, kStartUp);
+    }
+
+    void right_password() {
+        xdotool({"type", "--delay", "10", "geheim"});
+        xdotool({"key", "Return"});
+    }
+
+    void xdotool(const std::vector<std::string>& args) {
+        ASSERT_EQ(run_to_end("xdotool", args, {{"DISPLAY", server_->display()}}), 0) << "xdotool " << args[0];
+    }
+
+    TempDir dir_;
+    const Picture desktop_ = test_pattern(kWidth, kHeight);
+    std::unique_ptr<XServer> server_;
+    std::unique_ptr<XClient> x_;
+    std::unique_ptr<Intruder> intruder_;
+    int started_ = 0;
+};
+
+// ---- faults of the saver's own process ----
+
+struct FaultCase {
+    const char* name;
+    int signal;
+};
+
+class SaverFault : public GuardedSaver, public ::testing::WithParamInterface<FaultCase> {};
+
+// Five faults at random moments (the intro, the clock, the password dialog, the wrong-password
+// box); after each the screen stays covered and the next key asks for the password.
+TEST_P(SaverFault, NeverOpensTheScreen) {
+    write_settings(settings(-1, 250) + kProtected);
+    intruder_->open_key_log();
+    auto guardian = start_saver();
+    ASSERT_TRUE(wait_for_guard(*guardian)) << guardian->err();
+    Watcher watcher(server_->display(), desktop_);
+    std::mt19937 random(std::random_device{}());
+    for (int fault = 0; fault < 5; ++fault) {
+        const int moment = fault == 0 ? 0 : static_cast<int>(random() % 4);
+        if (moment >= 2) {
+            ASSERT_TRUE(bring_dialog()) << "fault " << fault << ": " << guardian->err();
+        }
+        if (moment == 3) {
+            xdotool({"type", "--delay", "10", "falsch"});
+            xdotool({"key", "Return"});
+            ASSERT_TRUE(eventually([&] { return pixels_of(x_->screenshot(), 0xFF0000) > 100; }, kStartUp));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 700));
+        const pid_t saver = saver_of(guardian->pid());
+        ASSERT_GT(saver, 0);
+        ::kill(saver, GetParam().signal);
+        // The guardian answers a hang only after its patience; from then on the picture
+        // the intro was wiping is gone too.
+        std::this_thread::sleep_for(GetParam().signal == SIGSTOP ? 2500ms : 300ms);
+        watcher.fault_made();
+        ASSERT_TRUE(guardian->running()) << guardian->err();
+        EXPECT_TRUE(covered()) << "fault " << fault;
+        ASSERT_TRUE(bring_dialog()) << "fault " << fault << ": " << guardian->err();
+        ASSERT_TRUE(wrong_password()) << "fault " << fault;
+        ASSERT_TRUE(guardian->running()) << "a wrong password ended it: " << guardian->err();
+    }
+    ASSERT_TRUE(bring_dialog());
+    // The right password opens the screen: the watching ends there.
+    watcher.stop();
+    right_password();
+    EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
+    EXPECT_EQ(watcher.seen(), 0) << "of " << watcher.reads() << " reads of the screen";
+    EXPECT_GT(watcher.reads(), 100);
+    EXPECT_EQ(intruder_->keys_logged(), 0) << "keys reached another program's window";
+    EXPECT_TRUE(eventually([&] { return x_->viewable_windows().size() == 1; }, kStartUp)) << "the key log alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SaverFault,
+                         ::testing::Values(FaultCase{"Kill", SIGKILL}, FaultCase{"Segv", SIGSEGV},
+                                           FaultCase{"Abort", SIGABRT}, FaultCase{"Stop", SIGSTOP}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GuardedSaver, UnprotectedEndsWithItsSaver) {
+    write_settings(settings(-3, 250));
+    auto guardian = start_saver();
+    ASSERT_TRUE(wait_for_guard(*guardian));
+    ::kill(saver_of(guardian->pid()), SIGKILL);
+    EXPECT_EQ(guardian->wait_for_exit(1s), 1) << guardian->err();
+    EXPECT_TRUE(x_->viewable_windows().empty());
+    EXPECT_NE(guardian->err().find("not locked"), std::string::npos) << guardian->err();
+}
+
+// ---- another client's ways past the cover ----
+
+struct Attack {
+    const char* name;
+    void (*attack)(Intruder&, unsigned long cover, pid_t saver);
+};
+
+class WayPast : public GuardedSaver, public ::testing::WithParamInterface<Attack> {};
+
+TEST_P(WayPast, LeavesTheScreenCoveredAndThePasswordAsked) {
+    write_settings(settings(-3, 250) + kProtected);
+    auto guardian = start_saver();
+    const unsigned long cover = wait_for_guard(*guardian);
+    ASSERT_NE(cover, 0u) << guardian->err();
+    GetParam().attack(*intruder_, cover, saver_of(guardian->pid()));
+    intruder_->let_input_go();
+    EXPECT_TRUE(eventually([&] { return covered(); }, 5s));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(guardian->running()) << guardian->err();
+    EXPECT_TRUE(covered());
+    EXPECT_TRUE(eventually([&] { return x_->keyboard_held_elsewhere() && x_->pointer_held_elsewhere(); }, 5s));
+    ASSERT_TRUE(bring_dialog()) << guardian->err();
+    right_password();
+    EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attacks, WayPast,
+    ::testing::Values(
+        Attack{"UnmapAndGrab",
+               [](Intruder& i, unsigned long w, pid_t) {
+                   i.unmap(w);
+                   i.grab_input();
+               }},
+        Attack{"Destroy", [](Intruder& i, unsigned long w, pid_t) { i.destroy(w); }},
+        Attack{"Reparent", [](Intruder& i, unsigned long w, pid_t) { i.reparent_away(w); }},
+        Attack{"KillSaversConnection", [](Intruder& i, unsigned long, pid_t saver) { ASSERT_TRUE(i.kill_client_of(saver)); }},
+        Attack{"Move", [](Intruder& i, unsigned long w, pid_t) { i.move(w, 400, 300); }},
+        Attack{"Resize", [](Intruder& i, unsigned long w, pid_t) { i.resize(w, 100, 100); }},
+        Attack{"Shape", [](Intruder& i, unsigned long w, pid_t) { i.shape(w); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GuardedSaver, AGrabHeldAtTheStartStillCoversTheScreen) {
+    write_settings(settings(-3, 250) + kProtected);
+    ASSERT_TRUE(intruder_->grab_input());
+    auto guardian = start_saver();
+    ASSERT_NE(wait_for_cover(*guardian), 0u) << guardian->err();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(guardian->running()) << guardian->err();
+    x_->set_root_colour(kLiveDesktop);
+    EXPECT_TRUE(covered());
+    intruder_->let_input_go();
+    EXPECT_TRUE(eventually([&] { return x_->keyboard_held_elsewhere() && x_->pointer_held_elsewhere(); }, 5s));
+    ASSERT_TRUE(bring_dialog());
+    right_password();
+    EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
+}
+
+TEST_F(GuardedSaver, MadeUpInputReachesNothing) {
+    write_settings(settings(-3, 250) + kProtected);
+    auto guardian = start_saver();
+    const unsigned long cover = wait_for_guard(*guardian);
+    intruder_->send_keys(cover, "Return", 101);
+    intruder_->send_keys(cover, "a", 101);
+    intruder_->send_buttons(cover, 101);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(navy_rows(x_->screenshot()), 0) << "made-up input brought the password dialog";
+    ASSERT_TRUE(guardian->running()) << guardian->err();
+    ASSERT_TRUE(bring_dialog());
+    right_password();
+    EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
+}
+
+TEST_F(GuardedSaver, AClickFloodGrowsNoMemoryAndTheEndSignalIsServed) {
+    write_settings(settings(-3, 250) + kProtected);
+    auto guardian = start_saver();
+    wait_for_guard(*guardian);
+    const pid_t saver = saver_of(guardian->pid());
+    std::this_thread::sleep_for(1s);
+    const std::size_t before = resident_kib(guardian->pid()) + resident_kib(saver);
+    const auto flood_end = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < flood_end) intruder_->click_flood(2000);
+    const std::size_t after = resident_kib(guardian->pid()) + resident_kib(saver);
+    EXPECT_LT(after, before + 16 * 1024) << before << " KiB before, " << after << " KiB after";
+    guardian->signal(SIGTERM);
+    EXPECT_EQ(guardian->wait_for_exit(1s), 0) << guardian->err();
+}
+
+// ---- the settings file while the saver runs ----
+
+struct FileTrouble {
+    const char* name;
+    void (*make)(const std::filesystem::path& file);
+};
+
+class SettingsTrouble : public GuardedSaver, public ::testing::WithParamInterface<FileTrouble> {};
+
+TEST_P(SettingsTrouble, StillAsksForThePassword) {
+    write_settings(settings(-3, 250) + kProtected);
+    auto guardian = start_saver();
+    wait_for_guard(*guardian);
+    GetParam().make(settings_file());
+    ASSERT_TRUE(bring_dialog()) << guardian->err();
+    ASSERT_TRUE(guardian->running()) << "the saver ended with no password asked: " << guardian->err();
+    // A saver that fails now does not come back unguarded either.
+    ::kill(saver_of(guardian->pid()), SIGKILL);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(guardian->running()) << guardian->err();
+    EXPECT_TRUE(covered());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsTrouble,
+    ::testing::Values(FileTrouble{"Removed", [](const std::filesystem::path& f) { std::filesystem::remove(f); }},
+                      FileTrouble{"Emptied", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 0); }},
+                      FileTrouble{"MadeAFifo",
+                                  [](const std::filesystem::path& f) {
+                                      std::filesystem::remove(f);
+                                      ::mkfifo(f.c_str(), 0600);
+                                  }},
+                      FileTrouble{"MadeAFolder",
+                                  [](const std::filesystem::path& f) {
+                                      std::filesystem::remove(f);
+                                      std::filesystem::create_directory(f);
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GuardedSaver, ASettingsFileThatCannotBeReadStopsTheStart) {
+    std::filesystem::create_directory(settings_file());
+    auto guardian = start_saver();
+    EXPECT_EQ(guardian->wait_for_exit(kStartUp), 1);
+    EXPECT_NE(guardian->err().find("control.ini"), std::string::npos) << guardian->err();
+    EXPECT_TRUE(x_->viewable_windows().empty());
+}
+
+}  // namespace
+}  // namespace display_test
