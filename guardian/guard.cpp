@@ -193,7 +193,7 @@ void Guard::take_channel() {
             return;
         }
         last_sign_ = Clock::now();
-        ++signs_;
+        if (m.kind == Kind::Heartbeat) ++signs_;
         if (m.kind == Kind::Captured) cover_.let_picture_go();
         if (m.kind == Kind::MayEnd) may_end_ = true;
     }
