@@ -1,0 +1,75 @@
+// The guardian's channel: what each side accepts, and what a read of the socket gives.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "channel/guard_channel.h"
+
+namespace {
+
+using plat::guard::Kind;
+using plat::guard::Message;
+using plat::guard::Received;
+
+TEST(GuardChannel, EachSideTakesWhatTheOtherSendsAndNothingElse) {
+    const Message from_guardian[] = {
+        {Kind::PressKey, 38, 0x2001, 0, 0},        {Kind::ReleaseKey, 255, 0, 0, 0},
+        {Kind::PressButton, 1, 0x10, 799, 599},    {Kind::ReleaseButton, 255, 0, -32768, 32767},
+        {Kind::MovePointer, 0, 0, 12, 34},         {Kind::End, 0, 0, 0, 0},
+    };
+    for (const Message& m : from_guardian) {
+        const auto p = plat::guard::encode(m);
+        EXPECT_EQ(plat::guard::parse_from_guardian(p), m) << static_cast<int>(m.kind);
+        EXPECT_FALSE(plat::guard::parse_from_saver(p)) << "the saver's side sends no " << static_cast<int>(m.kind);
+    }
+    for (const Kind k : {Kind::Heartbeat, Kind::Captured, Kind::MayEnd}) {
+        const auto p = plat::guard::encode({k});
+        EXPECT_EQ(plat::guard::parse_from_saver(p), Message{k});
+        EXPECT_FALSE(plat::guard::parse_from_guardian(p));
+    }
+}
+
+TEST(GuardChannel, AnythingOffTheFormatIsRefused) {
+    const Message refused_from_guardian[] = {
+        {Kind::PressKey, 7, 0, 0, 0},           // no key code below 8
+        {Kind::PressKey, 256, 0, 0, 0},         // nor above 255
+        {Kind::PressKey, 38, 0x10000, 0, 0},    // the state is 16 bits
+        {Kind::PressKey, 38, 0, 1, 0},          // a key has no place
+        {Kind::PressButton, 0, 0, 0, 0},        // no button 0
+        {Kind::PressButton, 1, 0, 40000, 0},    // off any screen
+        {Kind::MovePointer, 1, 0, 0, 0},        // a motion has no code
+        {Kind::End, 0, 0, 0, 1},                // the end has nothing more
+        {static_cast<Kind>(99), 0, 0, 0, 0},    // no such kind
+    };
+    for (const Message& m : refused_from_guardian) EXPECT_FALSE(plat::guard::parse_from_guardian(plat::guard::encode(m)));
+    EXPECT_FALSE(plat::guard::parse_from_saver(plat::guard::encode({Kind::Heartbeat, 1})));
+
+    auto p = plat::guard::encode({Kind::Heartbeat});
+    p[0] = plat::guard::kVersion + 1;
+    EXPECT_FALSE(plat::guard::parse_from_saver(p)) << "another version";
+    p = plat::guard::encode({Kind::Heartbeat});
+    p[3] = 1;
+    EXPECT_FALSE(plat::guard::parse_from_saver(p)) << "the reserved bytes";
+    EXPECT_FALSE(plat::guard::parse_from_saver(std::span(p.data(), p.size() - 1))) << "a short packet";
+}
+
+TEST(GuardChannel, AReadGivesOnePacketAndTellsTheRest) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
+    Message got;
+    EXPECT_EQ(plat::guard::receive_from_saver(ends[0], got), Received::Nothing);
+    ASSERT_TRUE(plat::guard::send_message(ends[1], {Kind::MayEnd}));
+    EXPECT_EQ(plat::guard::receive_from_saver(ends[0], got), Received::Message);
+    EXPECT_EQ(got.kind, Kind::MayEnd);
+    // A packet one byte longer, and a guardian's packet coming from the saver.
+    char longer[plat::guard::kPacketSize + 1] = {plat::guard::kVersion, static_cast<char>(Kind::Heartbeat)};
+    ASSERT_EQ(::send(ends[1], longer, sizeof longer, 0), static_cast<ssize_t>(sizeof longer));
+    EXPECT_EQ(plat::guard::receive_from_saver(ends[0], got), Received::Malformed);
+    ASSERT_TRUE(plat::guard::send_message(ends[1], {Kind::End}));
+    EXPECT_EQ(plat::guard::receive_from_saver(ends[0], got), Received::Malformed);
+    ::close(ends[1]);
+    EXPECT_EQ(plat::guard::receive_from_saver(ends[0], got), Received::Closed);
+    ::close(ends[0]);
+}
+
+}  // namespace
