@@ -82,8 +82,8 @@ WriteFailure failure_of(int error, WriteFailure denied) {
     }
 }
 
-WriteResult failed(std::string doing, const fs::path& path, int error, WriteFailure denied) {
-    return {std::move(doing) + because(path, error), failure_of(error, denied)};
+WriteResult failed(std::string_view doing, const fs::path& path, int error, WriteFailure denied) {
+    return {std::string(doing) + because(path, error), failure_of(error, denied)};
 }
 
 bool plain_name(std::string_view name) {
@@ -394,7 +394,8 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
                                 std::optional<std::string_view> value) {
     const auto path = path_in(dir_, file);
     if (!path) {
-        if (dir_.empty()) return {"no folder for " + std::string(file) + ": the user has no home folder", WriteFailure::other};
+        if (dir_.empty())
+            return {"no folder for " + std::string(file) + ": the user has no home folder", WriteFailure::other};
         return {std::string(file) + ": not a plain file name", WriteFailure::other};
     }
     {
@@ -406,7 +407,10 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
             return {path->string() + ": a name or value that does not fit on one line", WriteFailure::other};
     }
     std::string why;
-    if (!make_private_folders(dir_, why)) return {why, failure_of(errno, WriteFailure::read_only_folder)};
+    if (!make_private_folders(dir_, why)) {
+        const WriteFailure failure = failure_of(errno, WriteFailure::read_only_folder);
+        return {why, failure};
+    }
     // Read-only is enough for flock, and works on a lock file that another user made.
     const fs::path lock_path = dir_ / ("." + std::string(file) + ".lock");
     const Fd lock(open_file(lock_path, O_RDONLY | O_CREAT | O_NOFOLLOW, 0600));
