@@ -23,10 +23,13 @@ extern const char SaverTitle[40];
 extern const char CollectionSection[];
 extern char HelpFileName[14];
 extern char NoHelpText[256];
+extern const char SettingsNotSavedText[];
+extern const char PasswordNotSavedText[];
 
 void LoadSaverTexts(void);
 void LoadSettings(void);
-void WriteIntSetting(LPCSTR section, LPCSTR key, short value);
+BOOL WriteIntSetting(LPCSTR section, LPCSTR key, short value);
+void ShowNotSavedBox(HWND owner, LPCSTR whatText);
 
 extern HWND OkButtonWindow;
 extern HWND SetPasswordButtonWindow;

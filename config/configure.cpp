@@ -43,30 +43,31 @@ static BOOL InitConfigureDialog(HWND dialog)
     return TRUE;
 }
 
-/* All sixteen keys, changed or not, in the order LoadSettings reads them. */
-static void SaveSettings(HWND dialog)
+/* All sixteen keys, changed or not, in the order LoadSettings reads them; the first write
+   that fails stops the rest, so the user is told once. */
+static BOOL SaveSettings(HWND dialog)
 {
     const LOGFONT *font = &SaverSettings.ClockFont;
 
     SaverSettings.Speed = (WORD)GetDlgItemInt(dialog, IDC_INTERVAL, 0, FALSE);
     SaverSettings.PWProtected = (WORD)IsDlgButtonChecked(dialog, IDC_PWPROTECTED);
 
-    WriteIntSetting(SaverSection, "Speed", (short)SaverSettings.Speed);
-    WriteIntSetting(SaverSection, PWProtectedKey, (short)SaverSettings.PWProtected);
-    WriteIntSetting(SaverSection, "FontHeight", font->lfHeight);
-    WriteIntSetting(SaverSection, "FontWidth", font->lfWidth);
-    WriteIntSetting(SaverSection, "FontEscapement", font->lfEscapement);
-    WriteIntSetting(SaverSection, "FontOrientation", font->lfOrientation);
-    WriteIntSetting(SaverSection, "FontWeight", font->lfWeight);
-    WriteIntSetting(SaverSection, "FontItalic", font->lfItalic);
-    WriteIntSetting(SaverSection, "FontUnderline", font->lfUnderline);
-    WriteIntSetting(SaverSection, "FontStrikeOut", font->lfStrikeOut);
-    WriteIntSetting(SaverSection, "FontCharSet", font->lfCharSet);
-    WriteIntSetting(SaverSection, "FontOutPrecision", font->lfOutPrecision);
-    WriteIntSetting(SaverSection, "FontClipPrecision", font->lfClipPrecision);
-    WriteIntSetting(SaverSection, "FontQuality", font->lfQuality);
-    WriteIntSetting(SaverSection, "FontPitchAndFamily", font->lfPitchAndFamily);
-    WritePrivateProfileString(SaverSection, "FontFaceName", font->lfFaceName, IniFileName);
+    return WriteIntSetting(SaverSection, "Speed", (short)SaverSettings.Speed) &&
+           WriteIntSetting(SaverSection, PWProtectedKey, (short)SaverSettings.PWProtected) &&
+           WriteIntSetting(SaverSection, "FontHeight", font->lfHeight) &&
+           WriteIntSetting(SaverSection, "FontWidth", font->lfWidth) &&
+           WriteIntSetting(SaverSection, "FontEscapement", font->lfEscapement) &&
+           WriteIntSetting(SaverSection, "FontOrientation", font->lfOrientation) &&
+           WriteIntSetting(SaverSection, "FontWeight", font->lfWeight) &&
+           WriteIntSetting(SaverSection, "FontItalic", font->lfItalic) &&
+           WriteIntSetting(SaverSection, "FontUnderline", font->lfUnderline) &&
+           WriteIntSetting(SaverSection, "FontStrikeOut", font->lfStrikeOut) &&
+           WriteIntSetting(SaverSection, "FontCharSet", font->lfCharSet) &&
+           WriteIntSetting(SaverSection, "FontOutPrecision", font->lfOutPrecision) &&
+           WriteIntSetting(SaverSection, "FontClipPrecision", font->lfClipPrecision) &&
+           WriteIntSetting(SaverSection, "FontQuality", font->lfQuality) &&
+           WriteIntSetting(SaverSection, "FontPitchAndFamily", font->lfPitchAndFamily) &&
+           WritePrivateProfileString(SaverSection, "FontFaceName", font->lfFaceName, IniFileName);
 }
 
 /* The check box has already moved its mark; the value and the button follow it. */
@@ -99,7 +100,11 @@ BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
-            SaveSettings(dialog);
+            /* Settings that did not reach the file keep the dialog open, to try again or cancel. */
+            if (!SaveSettings(dialog)) {
+                ShowNotSavedBox(dialog, SettingsNotSavedText);
+                return TRUE;
+            }
             EndDialog(dialog, 1);
             return TRUE;
         case IDCANCEL:

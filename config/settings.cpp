@@ -18,6 +18,8 @@ const char SaverTitle[40] = "OLVENAR: DAD 4";
 const char CollectionSection[] = "Screen Saver.Olvenar";
 char HelpFileName[14] = "olvenar.hlp";
 char NoHelpText[256] = "Die Hilfe kann nicht angezeigt werden: Die Hilfedatei olvenar.hlp fehlt oder ist besch\xE4" "digt.";
+const char SettingsNotSavedText[] = "Die Einstellungen konnten nicht gespeichert werden.";
+const char PasswordNotSavedText[] = "Das Kennwort konnte nicht gespeichert werden.";
 
 void LoadSaverTexts(void)
 {
@@ -56,10 +58,21 @@ void LoadSettings(void)
                             IniFileName);
 }
 
-void WriteIntSetting(LPCSTR section, LPCSTR key, short value)
+BOOL WriteIntSetting(LPCSTR section, LPCSTR key, short value)
 {
     char text[40];
 
     wsprintf(text, "%d", value);
-    WritePrivateProfileString(section, key, text, IniFileName);
+    return WritePrivateProfileString(section, key, text, IniFileName);
+}
+
+/* A write that failed: what was not saved, and why, so the user does not take it as done. */
+void ShowNotSavedBox(HWND owner, LPCSTR whatText)
+{
+    char reason[128];
+    char text[256];
+
+    GetProfileWriteFailureText(reason, sizeof reason);
+    wsprintf(text, "%s\n\n%s", whatText, reason);
+    MessageBox(owner, text, SaverTitle, MB_OK | MB_ICONHAND);
 }

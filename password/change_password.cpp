@@ -108,11 +108,16 @@ static BOOL AcceptNewPassword(HWND dialog)
         SetDlgItemText(dialog, IDC_REPEATPASSWORD, "");
         SetFocus(NewPasswordEdit);
     } else {
-        EndDialog(dialog, 1);
         ScramblePassword(newPassword);
-        WritePrivateProfileString(PasswordSection, PasswordKey, newPassword, IniFileName);
-        StopHelp(dialog);
-        accepted = TRUE;
+        /* A password that did not reach the file must not look set: the dialog stays, with
+           what was typed, and the stored one is as it was (the write is all or nothing). */
+        if (WritePrivateProfileString(PasswordSection, PasswordKey, newPassword, IniFileName)) {
+            EndDialog(dialog, 1);
+            StopHelp(dialog);
+            accepted = TRUE;
+        } else {
+            ShowNotSavedBox(dialog, PasswordNotSavedText);
+        }
     }
     ClearPasswordText(oldPassword, sizeof oldPassword);
     ClearPasswordText(newPassword, sizeof newPassword);

@@ -523,6 +523,11 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file);
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, int size, LPCSTR file);
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file);
+// Why the latest WritePrivateProfileString returned FALSE, as one German sentence in
+// Windows-1252 for a message box ("Der Datentr\xE4ger ist voll.", "Die Datei ist
+// schreibgesch\xFCtzt.", "Die Datei ist gesperrt.", or a general one); the empty text when
+// that write succeeded. Copies at most size - 1 characters and a zero; returns the length.
+int GetProfileWriteFailureText(LPSTR buffer, int size);
 
 int lstrcmp(LPCSTR a, LPCSTR b);
 int lstrcmpi(LPCSTR a, LPCSTR b);

@@ -21,6 +21,7 @@ struct KernelState {
     ProfileStore profiles;
     ProfileOverrides overrides;
     FailSet failing;
+    WriteFailure last_profile_write = WriteFailure::none;  // for GetProfileWriteFailureText
     ModuleRegistry modules;
     std::uint32_t rand_state = 1;
     std::vector<std::string> registered_messages;

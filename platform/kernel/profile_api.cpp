@@ -44,12 +44,51 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPST
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file) {
     plat::Platform& p = plat::state();
+    p.kernel.last_profile_write = plat::WriteFailure::other;
     if (p.fails(plat::Failable::WritePrivateProfileString) || !section || !file) return FALSE;
     const std::optional<std::string_view> k = key ? std::optional<std::string_view>(key) : std::nullopt;
     const std::optional<std::string_view> v = text ? std::optional<std::string_view>(text) : std::nullopt;
-    if (k && v && p.kernel.overrides.write(section, *k, *v)) return TRUE;
+    if (k && v && p.kernel.overrides.write(section, *k, *v)) {
+        p.kernel.last_profile_write = plat::WriteFailure::none;
+        return TRUE;
+    }
     const plat::WriteResult written = p.kernel.profiles.write(file, section, k, v);
-    // The caller does not look at the result; the user is told, without the text itself.
+    p.kernel.last_profile_write = written ? plat::WriteFailure::none : written.failure;
+    // Where the user acts, the program says so in its own words; this line names the file
+    // and the cause for the one who looks, without the text itself.
     if (!written) std::fprintf(stderr, "olvenar: settings not saved: %s\n", written.error.c_str());
     return written ? TRUE : FALSE;
+}
+
+namespace {
+
+// In the desktop's own language, Windows-1252.
+std::string_view failure_text(plat::WriteFailure failure) {
+    switch (failure) {
+    case plat::WriteFailure::none:
+        return "";
+    case plat::WriteFailure::disk_full:
+        return "Der Datentr\xE4ger ist voll.";
+    case plat::WriteFailure::read_only_file:
+        return "Die Datei ist schreibgesch\xFCtzt.";
+    case plat::WriteFailure::read_only_folder:
+        return "Der Ordner der Datei ist schreibgesch\xFCtzt.";
+    case plat::WriteFailure::read_only_disk:
+        return "Der Datentr\xE4ger ist schreibgesch\xFCtzt.";
+    case plat::WriteFailure::locked:
+        return "Die Datei ist gesperrt.";
+    case plat::WriteFailure::too_big:
+        return "Die Datei ist zu gro\xDF.";
+    case plat::WriteFailure::unreadable:
+        return "Die Datei kann nicht gelesen werden.";
+    case plat::WriteFailure::other:
+        break;
+    }
+    return "Die Datei kann nicht geschrieben werden.";
+}
+
+}  // namespace
+
+int GetProfileWriteFailureText(LPSTR buffer, int size) {
+    return copy_out(failure_text(plat::state().kernel.last_profile_write), buffer, size);
 }

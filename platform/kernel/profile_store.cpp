@@ -64,6 +64,28 @@ int open_file(const fs::path& path, int flags, mode_t mode = 0) {
 
 std::string because(const fs::path& path, int error) { return path.string() + ": " + std::strerror(error); }
 
+// What a failed call's errno means to the user; no rights count as `denied`.
+WriteFailure failure_of(int error, WriteFailure denied) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return WriteFailure::disk_full;
+    case EROFS:
+        return WriteFailure::read_only_disk;
+    case EACCES:
+    case EPERM:
+        return denied;
+    case EFBIG:
+        return WriteFailure::too_big;
+    default:
+        return WriteFailure::other;
+    }
+}
+
+WriteResult failed(std::string_view doing, const fs::path& path, int error, WriteFailure denied) {
+    return {std::string(doing) + because(path, error), failure_of(error, denied)};
+}
+
 bool plain_name(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
            name.find('\0') == std::string_view::npos;
@@ -99,31 +121,32 @@ bool read_all(int fd, std::string& out) {
 }
 
 // The reason when the file is there but cannot be used: unreadable, not a plain file, too big.
-std::optional<Existing> load(const fs::path& path, std::string& why) {
+std::optional<Existing> load(const fs::path& path, WriteResult& refused) {
     Existing out;
     // Non-blocking so a FIFO in the file's place cannot hang the open.
     out.fd = Fd(open_file(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
     if (!out.fd) {
         if (errno == ENOENT) return out;
-        why = because(path, errno);
+        refused = failed({}, path, errno, WriteFailure::unreadable);
         return std::nullopt;
     }
     if (::fstat(out.fd.get(), &out.st) != 0) {
-        why = because(path, errno);
+        refused = failed({}, path, errno, WriteFailure::unreadable);
         return std::nullopt;
     }
     if (!S_ISREG(out.st.st_mode)) {
-        why = path.string() + ": not a plain file";
+        refused = {path.string() + ": not a plain file", WriteFailure::unreadable};
         return std::nullopt;
     }
     if (static_cast<std::uintmax_t>(out.st.st_size) > max_file_size) {
-        why = path.string() + ": over 16 MiB, not a profile";
+        refused = {path.string() + ": over 16 MiB, not a profile", WriteFailure::too_big};
         return std::nullopt;
     }
     out.present = true;
     out.bytes.reserve(static_cast<std::size_t>(out.st.st_size));
     if (!read_all(out.fd.get(), out.bytes)) {
-        why = because(path, errno);
+        refused = failed({}, path, errno, WriteFailure::unreadable);
+        if (refused.failure == WriteFailure::other) refused.failure = WriteFailure::unreadable;
         return std::nullopt;
     }
     return out;
@@ -141,7 +164,9 @@ bool give_to_folder_owner(int fd, const fs::path& folder) {
 bool make_dir(const fs::path& dir, std::string& why) {
     if (::mkdir(dir.c_str(), 0700) != 0) {
         if (errno == EEXIST) return true;
-        why = "cannot make the folder " + because(dir, errno);
+        const int error = errno;
+        why = "cannot make the folder " + because(dir, error);
+        errno = error;
         return false;
     }
     const Fd fd(open_file(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
@@ -332,8 +357,8 @@ ProfileStore::~ProfileStore() = default;
 std::optional<std::string> ProfileStore::read(std::string_view file) const {
     const auto path = path_in(dir_, file);
     if (!path) return std::nullopt;
-    std::string why;
-    auto existing = load(*path, why);
+    WriteResult refused;
+    auto existing = load(*path, refused);
     if (!existing || !existing->present) return std::nullopt;
     return std::move(existing->bytes);
 }
@@ -342,15 +367,22 @@ std::optional<std::string> ProfileStore::get(std::string_view file, std::string_
                                              std::string_view key) const {
     const auto path = path_in(dir_, file);
     if (!path) return std::nullopt;
+    const bool seen = loaded_ && loaded_->file == file;
+    const bool hold = hold_last_reading_ && seen;
     struct stat now {};
     if (::stat(path->c_str(), &now) != 0) {
+        if (hold) return loaded_->profile.get(section, key);
         loaded_.reset();
         return std::nullopt;
     }
-    if (!loaded_ || loaded_->file != file || !same_file_state(loaded_->st, now)) {
+    if (!seen || !same_file_state(loaded_->st, now)) {
+        WriteResult refused;
+        auto existing = load(*path, refused);
+        // Emptied is how a truncation looks; a real edit leaves the file's text.
+        const bool usable = existing && existing->present &&
+                            !(existing->bytes.empty() && seen && !loaded_->profile.bytes().empty());
+        if (!usable && hold) return loaded_->profile.get(section, key);
         loaded_.reset();
-        std::string why;
-        auto existing = load(*path, why);
         if (!existing || !existing->present) return std::nullopt;
         loaded_.reset(new Loaded{std::string(file), existing->st, std::move(existing->fd),
                                  ProfileFile(std::move(existing->bytes))});
@@ -362,34 +394,40 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
                                 std::optional<std::string_view> value) {
     const auto path = path_in(dir_, file);
     if (!path) {
-        if (dir_.empty()) return {"no folder for " + std::string(file) + ": the user has no home folder"};
-        return {std::string(file) + ": not a plain file name"};
+        if (dir_.empty())
+            return {"no folder for " + std::string(file) + ": the user has no home folder", WriteFailure::other};
+        return {std::string(file) + ": not a plain file name", WriteFailure::other};
     }
     {
         // ProfileFile::set leaves out names and values that cannot be stored as one line;
         // trying the edit on an empty file tells whether this one can.
         ProfileFile probe;
         probe.set(section, key.value_or("k"), key ? value.value_or("v") : "v");
-        if (probe.bytes().empty()) return {path->string() + ": a name or value that does not fit on one line"};
+        if (probe.bytes().empty())
+            return {path->string() + ": a name or value that does not fit on one line", WriteFailure::other};
     }
     std::string why;
-    if (!make_private_folders(dir_, why)) return {why};
+    if (!make_private_folders(dir_, why)) {
+        const WriteFailure failure = failure_of(errno, WriteFailure::read_only_folder);
+        return {why, failure};
+    }
     // Read-only is enough for flock, and works on a lock file that another user made.
     const fs::path lock_path = dir_ / ("." + std::string(file) + ".lock");
     const Fd lock(open_file(lock_path, O_RDONLY | O_CREAT | O_NOFOLLOW, 0600));
-    if (!lock) return {"cannot open the lock " + because(lock_path, errno)};
+    if (!lock) return failed("cannot open the lock ", lock_path, errno, WriteFailure::read_only_folder);
     give_to_folder_owner(lock.get(), dir_);
     // Where the write lands, as it stands while waiting; read again once the lock is had.
     const fs::path watched = write_target(*path, why).value_or(*path);
     if (!lock_for_write(lock.get(), lock_path, watched, [&] { return write_under_way(watched); }, quitting_, why))
-        return {why};
+        return {why, WriteFailure::locked};
 
     const auto target = write_target(*path, why);
-    if (!target) return {why};
+    if (!target) return {why, WriteFailure::other};
     remove_stale_temps(*target);
     // Read under the lock, so a write another process finished meanwhile is kept.
-    const auto existing = load(*target, why);
-    if (!existing) return {why};
+    WriteResult refused;
+    const auto existing = load(*target, refused);
+    if (!existing) return refused;
     ProfileFile profile(existing->bytes);
     if (key) {
         profile.set(section, *key, value);
@@ -397,20 +435,24 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
         profile.remove_section(section);
     }
     if (profile.bytes() == existing->bytes) return {};
-    if (existing->present && !(existing->st.st_mode & S_IWUSR)) return {target->string() + ": read-only"};
-    if (profile.bytes().size() > max_file_size) return {target->string() + ": would grow over 16 MiB"};
+    if (existing->present && !(existing->st.st_mode & S_IWUSR))
+        return {target->string() + ": read-only", WriteFailure::read_only_file};
+    if (profile.bytes().size() > max_file_size)
+        return {target->string() + ": would grow over 16 MiB", WriteFailure::too_big};
 
     const fs::path target_dir = target->parent_path();
     TempFile temp((target_dir / ("." + target->filename().string() + std::string(temp_suffix))).string());
-    if (!temp) return {"cannot make a temporary file in " + because(target_dir, errno)};
+    if (!temp) return failed("cannot make a temporary file in ", target_dir, errno, WriteFailure::read_only_folder);
     if (existing->present ? !keep_owner(temp.fd(), existing->st, *target, why)
                           : !give_to_folder_owner(temp.fd(), target_dir)) {
         if (why.empty()) why = target->string() + ": cannot give it to its folder's owner";
-        return {why};
+        return {why, WriteFailure::other};
     }
     const mode_t mode = existing->present ? existing->st.st_mode & 07777 : new_file_mode;
-    if (!temp.fill(profile.bytes(), mode)) return {"cannot write a temporary file in " + because(target_dir, errno)};
-    if (!temp.rename_to(*target)) return {because(*target, errno)};
+    if (!temp.fill(profile.bytes(), mode))
+        return failed("cannot write a temporary file in ", target_dir, errno, WriteFailure::other);
+    // Refused only for the file itself (immutable, or a sticky folder's file of another user).
+    if (!temp.rename_to(*target)) return failed({}, *target, errno, WriteFailure::read_only_file);
     sync_dir(target_dir);
     return {};
 }
@@ -420,14 +462,22 @@ bool make_private_folders(const fs::path& dir, std::string& why) {
     if (::stat(dir.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return true;
         why = dir.string() + ": not a folder";
+        errno = ENOTDIR;
         return false;
     }
-    if (errno != ENOENT) {
-        why = because(dir, errno);
+    if (const int error = errno; error != ENOENT) {
+        why = because(dir, error);
+        errno = error;
         return false;
     }
     if (dir.has_parent_path() && dir.parent_path() != dir && !make_private_folders(dir.parent_path(), why)) return false;
     return make_dir(dir, why);
+}
+
+std::optional<std::string> profile_unusable(const std::filesystem::path& file) {
+    WriteResult refused;
+    if (load(file, refused)) return std::nullopt;
+    return std::move(refused.error);
 }
 
 std::filesystem::path default_profile_dir() { return xdg_folder("XDG_CONFIG_HOME", ".config"); }

@@ -47,9 +47,23 @@ private:
     mutable std::vector<std::pair<std::string, std::optional<Section>>> sections_found_;
 };
 
+// Why a write was not done, in the terms a user can act on.
+enum class WriteFailure {
+    none,
+    disk_full,         // no space or quota left
+    read_only_file,    // the file has no write bit for its owner, or cannot be replaced
+    read_only_folder,  // nothing can be made in its folder
+    read_only_disk,    // the file system is mounted read-only
+    locked,            // another process held the lock, or the program was being ended
+    too_big,           // over 16 MiB, or would grow past it
+    unreadable,        // there but not a plain file, or cannot be read
+    other,
+};
+
 // What a write did: empty error when it was done (or had nothing to change).
 struct WriteResult {
     std::string error;  // the file and why it was not written; never its content
+    WriteFailure failure = WriteFailure::none;
     explicit operator bool() const { return error.empty(); }
 };
 
@@ -66,6 +80,12 @@ public:
     std::optional<std::string> read(std::string_view file) const;
     // A look-up; the file is read and parsed again only when it changed on disk.
     std::optional<std::string> get(std::string_view file, std::string_view section, std::string_view key) const;
+    // For a guard, whose rules must not be switched off by breaking the file: while on, a
+    // look-up in a file that has become unusable (gone, unreadable, not a plain file, over
+    // 16 MiB, or empty after it held text) answers from its last good reading instead of as
+    // if the file were empty. A file that changed and reads fine is read again. Writes
+    // always work from what is on disk. Off by default.
+    void hold_last_reading(bool on) { hold_last_reading_ = on; }
     // A write: serialised across processes, atomic (temporary file, flush, rename), keeping
     // the file's other bytes, its owner and its access rights; a new file is readable by its
     // owner only. key null removes the section, value null the key.
@@ -79,8 +99,13 @@ private:
     struct Loaded;
     std::filesystem::path dir_;
     std::function<bool()> quitting_;
+    bool hold_last_reading_ = false;
     mutable std::unique_ptr<Loaded> loaded_;  // the file last looked up, as it was parsed
 };
+
+// Why a profile file that exists cannot be used: not a plain file, unreadable, over 16 MiB;
+// nothing when it is fine or absent. For a guard that must not start without its settings.
+std::optional<std::string> profile_unusable(const std::filesystem::path& file);
 
 // The store's folder when none is given: $XDG_CONFIG_HOME/olvenar, else ~/.config/olvenar.
 // Relative values of either variable are ignored, as the XDG rules say.

@@ -11,6 +11,7 @@ int run_program(Backend& backend, const StartOptions& options) {
     const InstanceLock lock(options.instance_lock);
     Platform platform(backend, options.profile_dir, options.failing);
     for (const ProfileOverride& s : options.settings) platform.kernel.overrides.set(s.section, s.key, s.value);
+    platform.kernel.profiles.hold_last_reading(options.hold_last_reading);
     const HINSTANCE instance = platform.kernel.modules.instance_of(*options.program.resources);
     std::vector<char> command_line(options.command_line.begin(), options.command_line.end());
     command_line.push_back('\0');

@@ -27,6 +27,9 @@ struct StartOptions {
     std::filesystem::path instance_lock;  // held by every running instance
     FailSet failing;                    // platform calls made to fail, for tests
     std::vector<ProfileOverride> settings;  // stand in front of control.ini for this run
+    // A guarded run: look-ups in a profile file that has become unusable answer from its
+    // last good reading, so breaking control.ini cannot switch the password off.
+    bool hold_last_reading = false;
 };
 
 // Runs the program to its end and returns its exit code.

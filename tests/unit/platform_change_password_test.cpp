@@ -134,6 +134,46 @@ TEST_F(ChangePasswordDialog, WrongOldPasswordAndDifferingRepeatShowTheirBoxes) {
     EXPECT_TRUE(boxes[1].icon);
 }
 
+// A password that cannot be stored: a box says so and why, the dialog stays with what was
+// typed, and the stored one is as it was.
+TEST_F(ChangePasswordDialog, AStoreThatFailsIsToldAndTheDialogStays) {
+    struct Case {
+        const char* what;
+        bool read_only;  // else the write itself is made to fail
+        const char* reason;
+    };
+    for (const Case& c : {Case{"read-only", true, "Die Datei ist schreibgesch\xFCtzt."},
+                          Case{"failing", false, "Die Datei kann nicht geschrieben werden."}}) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        last_box = 0;
+        stored("kiC");  // "abc"
+        const std::string before = "[ScreenSaver]\nPassword=kiC\n";
+        if (c.read_only) fs::permissions(dir / "control.ini", fs::perms::owner_read);
+        else platform.kernel.failing.set(static_cast<std::size_t>(plat::Failable::WritePrivateProfileString));
+        type("abc");
+        key(VK_TAB, '\t');
+        type("z");
+        key(VK_TAB, '\t');
+        type("z");
+        key(VK_RETURN, '\r');  // the box
+        key(VK_RETURN, '\r');
+        key(VK_RETURN, '\r');  // OK again, with the fields as they were: the box again
+        key(VK_RETURN, '\r');
+        key(VK_ESCAPE, 0x1B);
+        EXPECT_EQ(run(), 0) << "ended only by the Cancel";
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].caption, "OLVENAR: DAD 4");
+        EXPECT_EQ(boxes[0].text, std::string("Das Kennwort konnte nicht gespeichert werden.\n\n") + c.reason);
+        EXPECT_TRUE(boxes[0].icon);
+        EXPECT_EQ(boxes[1].text, boxes[0].text);
+        platform.kernel.failing.reset();
+        fs::permissions(dir / "control.ini", fs::perms::owner_read | fs::perms::owner_write);
+        std::ifstream in(dir / "control.ini");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    }
+}
+
 TEST_F(ChangePasswordDialog, F1ShowsTopic9000AndEveryEndAfterThatClosesTheHelp) {
     stored("");
     key(VK_F1);

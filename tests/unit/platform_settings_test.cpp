@@ -97,4 +97,30 @@ TEST_F(Settings, WriteIntSettingWritesTheSignedText) {
     EXPECT_EQ(SaverSettings.ClockFont.lfWeight, -32768);
 }
 
+// A write that fails says so, and why in words for a message box; the next that works clears it.
+TEST_F(Settings, AFailedWriteIsReportedWithItsReason) {
+    char reason[128] = "x";
+    EXPECT_EQ(GetProfileWriteFailureText(reason, sizeof reason), 0);
+    write_ini("[Screen Saver.Olvenar Dad4]\nSpeed=250\n");
+    std::filesystem::permissions(dir / "control.ini", std::filesystem::perms::owner_read);
+    EXPECT_FALSE(WriteIntSetting(SaverSection, "Speed", 100));
+    EXPECT_GT(GetProfileWriteFailureText(reason, sizeof reason), 0);
+    EXPECT_STREQ(reason, "Die Datei ist schreibgesch\xFCtzt.");
+    char cut[9];
+    EXPECT_EQ(GetProfileWriteFailureText(cut, sizeof cut), 8);
+    EXPECT_STREQ(cut, "Die Date");
+
+    platform->kernel.failing.set(static_cast<std::size_t>(plat::Failable::WritePrivateProfileString));
+    EXPECT_FALSE(WritePrivateProfileString(SaverSection, "Speed", "1", IniFileName));
+    GetProfileWriteFailureText(reason, sizeof reason);
+    EXPECT_STREQ(reason, "Die Datei kann nicht geschrieben werden.");
+    platform->kernel.failing.reset();
+
+    std::filesystem::permissions(dir / "control.ini", std::filesystem::perms::owner_all);
+    EXPECT_TRUE(WriteIntSetting(SaverSection, "Speed", 100));
+    EXPECT_EQ(GetProfileWriteFailureText(reason, sizeof reason), 0);
+    EXPECT_STREQ(reason, "");
+    EXPECT_EQ(ini(), "[Screen Saver.Olvenar Dad4]\nSpeed=100\n");
+}
+
 }  // namespace

@@ -2,8 +2,12 @@
 // damaged input, and the folder's rules for names, rights and concurrent writers.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -546,25 +550,28 @@ TEST_F(ProfileStoreTest, FilesItCannotUseAreLeftAloneAndTheFailureSaysWhy) {
     ASSERT_EQ(::chmod((root_ / "readonly.ini").c_str(), 0444), 0);
     fs::create_symlink("nowhere/control.ini", root_ / "linked.ini");
 
+    using F = plat::WriteFailure;
     struct Case {
         const char* name;
         const char* names;  // the file the message is about
         const char* reason;
         bool readable;
+        plat::WriteFailure failure;  // what the user is told
     };
     const Case cases[] = {
-        {"big.ini", "big.ini", "over 16 MiB", false},
-        {"dir.ini", "dir.ini", "not a plain file", false},
-        {"fifo.ini", "fifo.ini", "not a plain file", false},
-        {"loop1.ini", "loop", "symbolic links", false},
-        {"readonly.ini", "readonly.ini", "read-only", true},
-        {"linked.ini", "nowhere", "No such file", false},
+        {"big.ini", "big.ini", "over 16 MiB", false, F::too_big},
+        {"dir.ini", "dir.ini", "not a plain file", false, F::unreadable},
+        {"fifo.ini", "fifo.ini", "not a plain file", false, F::unreadable},
+        {"loop1.ini", "loop", "symbolic links", false, F::other},
+        {"readonly.ini", "readonly.ini", "read-only", true, F::read_only_file},
+        {"linked.ini", "nowhere", "No such file", false, F::other},
     };
-    for (const auto& [name, names, reason, readable] : cases) {
+    for (const auto& [name, names, reason, readable, failure] : cases) {
         SCOPED_TRACE(name);
         EXPECT_EQ(store.read(name).has_value(), readable);
         const plat::WriteResult r = store.write(name, "s", "k", "secret");
         ASSERT_FALSE(r);
+        EXPECT_EQ(r.failure, failure);
         EXPECT_NE(r.error.find(names), std::string::npos) << r.error;
         EXPECT_NE(r.error.find(reason), std::string::npos) << r.error;
         EXPECT_EQ(r.error.find("secret"), std::string::npos) << r.error;
@@ -617,6 +624,7 @@ TEST_F(ProfileStoreTest, AWriteWaitsForAnotherOnlyAMoment) {
     const plat::WriteResult r = store.write("control.ini", "s", "k", "3");
     EXPECT_FALSE(r);
     EXPECT_NE(r.error.find("held this lock for over a second"), std::string::npos) << r.error;
+    EXPECT_EQ(r.failure, plat::WriteFailure::locked);
 
     // The program is being ended meanwhile: it gives up at once.
     int asked = 0;
@@ -731,6 +739,186 @@ TEST_F(ProfileStoreTest, ConcurrentWritersLoseNothing) {
         }
     }
     EXPECT_EQ(entries(root_), (std::vector<std::string>{".control.ini.lock", "control.ini"}));
+}
+
+// ---- a store that holds its last reading, for the guarded saver ----
+
+// The ways a profile file stops being usable while the saver runs.
+struct Breakage {
+    const char* what;
+    void (*make)(const fs::path& file);
+    const char* unusable_because;  // what profile_unusable says; none for a file it takes
+};
+
+const Breakage kBreakages[] = {
+    {"removed", [](const fs::path& f) { fs::remove(f); }, nullptr},
+    {"renamed away", [](const fs::path& f) { fs::rename(f, f.string() + ".old"); }, nullptr},
+    {"emptied", [](const fs::path& f) { spit(f, ""); }, nullptr},
+    {"a FIFO",
+     [](const fs::path& f) {
+         fs::remove(f);
+         ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+     },
+     "not a plain file"},
+    {"a folder",
+     [](const fs::path& f) {
+         fs::remove(f);
+         fs::create_directory(f);
+     },
+     "not a plain file"},
+    {"a link to /dev/zero",
+     [](const fs::path& f) {
+         fs::remove(f);
+         fs::create_symlink("/dev/zero", f);
+     },
+     "not a plain file"},
+    {"over 16 MiB", [](const fs::path& f) { fs::resize_file(f, (16u << 20) + 1); }, "over 16 MiB"},
+};
+
+TEST_F(ProfileStoreTest, AHoldingStoreAnswersABrokenFileFromItsLastReading) {
+    int n = 0;
+    for (const Breakage& b : kBreakages) {
+        SCOPED_TRACE(b.what);
+        const fs::path dir = root_ / std::to_string(++n);
+        fs::create_directory(dir);
+        const fs::path file = dir / "control.ini";
+        spit(file, "[s]\nPWProtected=1\n");
+        plat::ProfileStore holding(dir);
+        plat::ProfileStore plain(dir);
+        holding.hold_last_reading(true);
+        EXPECT_EQ(holding.get("control.ini", "s", "PWProtected"), "1");
+        EXPECT_EQ(plain.get("control.ini", "s", "PWProtected"), "1");
+        EXPECT_EQ(plat::profile_unusable(file), std::nullopt);
+
+        b.make(file);
+        for (int again = 0; again < 2; ++again) EXPECT_EQ(holding.get("control.ini", "S", "pwprotected"), "1");
+        EXPECT_EQ(plain.get("control.ini", "s", "PWProtected"), std::nullopt) << "off: as if empty";
+        const auto why = plat::profile_unusable(file);
+        if (b.unusable_because) {
+            ASSERT_TRUE(why);
+            EXPECT_NE(why->find(file.string()), std::string::npos) << *why;
+            EXPECT_NE(why->find(b.unusable_because), std::string::npos) << *why;
+        } else {
+            EXPECT_EQ(why, std::nullopt) << *why;
+        }
+
+        // Mended with other text: that is a real change, read again.
+        fs::remove_all(file);
+        spit(file, "[s]\nPWProtected=0\n");
+        EXPECT_EQ(holding.get("control.ini", "s", "PWProtected"), "0");
+    }
+}
+
+TEST_F(ProfileStoreTest, AHoldingStoreStillReadsRealChangesAndWritesFromTheDisk) {
+    const fs::path file = root_ / "control.ini";
+    plat::ProfileStore holding(root_);
+    holding.hold_last_reading(true);
+    // Nothing read yet: nothing to hold, a missing or empty file gives no value.
+    EXPECT_EQ(holding.get("control.ini", "s", "PWProtected"), std::nullopt);
+    spit(file, "");
+    EXPECT_EQ(holding.get("control.ini", "s", "PWProtected"), std::nullopt);
+    spit(file, "[s]\nPWProtected=1\n");
+    EXPECT_EQ(holding.get("control.ini", "s", "PWProtected"), "1");
+    // Another process's configure dialog switches it off: that counts at once.
+    ASSERT_TRUE(plat::ProfileStore(root_).write("control.ini", "s", "PWProtected", "0"));
+    EXPECT_EQ(holding.get("control.ini", "s", "PWProtected"), "0");
+    // An edit that drops the key is a real change too.
+    spit(file, "[s]\nSpeed=100\n");
+    EXPECT_EQ(holding.get("control.ini", "s", "PWProtected"), std::nullopt);
+    EXPECT_EQ(holding.get("control.ini", "s", "Speed"), "100");
+
+    // A write into the removed file starts from nothing on disk, not from the held reading.
+    fs::remove(file);
+    EXPECT_EQ(holding.get("control.ini", "s", "Speed"), "100");
+    ASSERT_TRUE(holding.write("control.ini", "t", "k", "v"));
+    EXPECT_EQ(slurp(file), "[t]\nk=v\n");
+    EXPECT_EQ(holding.get("control.ini", "s", "Speed"), std::nullopt);
+    EXPECT_EQ(holding.get("control.ini", "t", "k"), "v");
+}
+
+// Read rights taken away (which root does not feel): held, and named at start.
+bool holds_past_lost_rights(const fs::path& dir) {
+    const fs::path file = dir / "control.ini";
+    spit(file, "[s]\nPWProtected=1\n");
+    plat::ProfileStore holding(dir);
+    holding.hold_last_reading(true);
+    if (holding.get("control.ini", "s", "PWProtected") != "1" || ::chmod(file.c_str(), 0) != 0) return false;
+    const auto why = plat::profile_unusable(file);
+    return holding.get("control.ini", "s", "PWProtected") == "1" &&
+           plat::ProfileStore(dir).get("control.ini", "s", "PWProtected") == std::nullopt && why &&
+           why->find("Permission denied") != std::string::npos;
+}
+
+TEST_F(ProfileStoreTest, AHoldingStoreAnswersAFileItMayNoLongerRead) {
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(holds_past_lost_rights(root_));
+        return;
+    }
+    ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
+    const fs::path dir = root_ / "user";
+    fs::create_directory(dir);
+    ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+    EXPECT_TRUE(as_nobody([&] { return holds_past_lost_rights(dir); }));
+}
+
+// Sets or clears the immutable flag, which stops root as well; false where it cannot be had.
+bool set_immutable(const fs::path& path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+TEST_F(ProfileStoreTest, AReadOnlyFolderOrFileIsToldAsSuch) {
+    const fs::path file = root_ / "control.ini";
+    spit(file, "[s]\nk=1\n");
+    plat::ProfileStore store(root_);
+    const bool root = ::geteuid() == 0;
+    const auto folder_read_only = [&](bool on) {
+        return root ? set_immutable(root_, on) : ::chmod(root_.c_str(), on ? 0500 : 0700) == 0;
+    };
+    if (!folder_read_only(true)) GTEST_SKIP() << "cannot make a folder read-only here";
+    const plat::WriteResult in_folder = store.write("control.ini", "s", "k", "2");
+    ASSERT_TRUE(folder_read_only(false));
+    EXPECT_EQ(in_folder.failure, plat::WriteFailure::read_only_folder) << in_folder.error;
+    EXPECT_EQ(slurp(file), "[s]\nk=1\n");
+
+    if (!set_immutable(file, true)) return;  // only root may set it
+    const plat::WriteResult immutable = store.write("control.ini", "s", "k", "2");
+    ASSERT_TRUE(set_immutable(file, false));
+    EXPECT_EQ(immutable.failure, plat::WriteFailure::read_only_file) << immutable.error;
+    EXPECT_EQ(slurp(file), "[s]\nk=1\n");
+}
+
+// On a small file system of its own, filled up: the write fails as a full disk and the file stays.
+TEST_F(ProfileStoreTest, AFullDiskIsToldAsSuch) {
+    constexpr int cannot_mount = 77;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("olvenar-test", root_.c_str(), "tmpfs", 0, "size=64k") != 0)
+            _exit(cannot_mount);
+        spit(root_ / "control.ini", "[s]\nk=1\n");
+        const int filler = ::open((root_ / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::string block(4096, 'x');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        if (errno != ENOSPC) _exit(2);
+        const plat::WriteResult r = plat::ProfileStore(root_).write("control.ini", "s", "k", "2");
+        _exit(!r && r.failure == plat::WriteFailure::disk_full && slurp(root_ / "control.ini") == "[s]\nk=1\n" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == cannot_mount) GTEST_SKIP() << "cannot mount a file system of its own here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Sets or clears environment variables for one test and puts them back after.
