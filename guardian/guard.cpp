@@ -101,7 +101,9 @@ void Guard::start_saver(bool again) {
     std::string why;
     saver_.reset();
     may_end_ = false;
-    std::optional<SaverChild> started = SaverChild::start(options_.program, cover_.window(), pointer_, again, why);
+    protection_.read();
+    std::optional<SaverChild> started =
+        SaverChild::start(options_.program, cover_.window(), pointer_, protection_.last_reading(), again, why);
     if (!started) {
         failed(why);
         return;

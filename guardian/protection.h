@@ -21,11 +21,15 @@ public:
     // Reads the switch again; the value last read when the file cannot be used now.
     bool read();
     bool on() const { return on_; }
+    // The file's bytes as last read well, for the saver: it starts from them when the file
+    // has gone bad by then.
+    const std::optional<std::string>& last_reading() const { return bytes_; }
 
 private:
     std::filesystem::path file_;
     plat::ProfileStore store_;
     bool on_ = false;
+    std::optional<std::string> bytes_;
 };
 
 }  // namespace guardian

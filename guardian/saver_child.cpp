@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -35,7 +36,8 @@ SaverChild::Ending ending_of(int status) {
 }
 
 // In the new process, before its program runs: only calls that are safe after fork.
-[[noreturn]] void become_saver(const char* program, char* const* argv, char* const* env, int channel, pid_t guardian) {
+[[noreturn]] void become_saver(const char* program, char* const* argv, char* const* env, int channel, int settings,
+                               pid_t guardian) {
     // Ended with the guardian, which alone may open the screen.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != guardian) ::_exit(127);
@@ -50,8 +52,10 @@ SaverChild::Ending ending_of(int status) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    const int flags = ::fcntl(channel, F_GETFD);
-    if (flags >= 0) ::fcntl(channel, F_SETFD, flags & ~FD_CLOEXEC);
+    for (const int fd : {channel, settings}) {
+        const int flags = fd >= 0 ? ::fcntl(fd, F_GETFD) : -1;
+        if (flags >= 0) ::fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
+    }
     ::execve(program, argv, env);
     ::_exit(127);
 }
@@ -59,7 +63,24 @@ SaverChild::Ending ending_of(int status) {
 }  // namespace
 
 std::optional<SaverChild> SaverChild::start(const std::filesystem::path& program, unsigned long window,
-                                            std::pair<int, int> pointer, bool again, std::string& why) {
+                                            std::pair<int, int> pointer, const std::optional<std::string>& settings,
+                                            bool again, std::string& why) {
+    // The settings in sealed memory of the saver's own, never in a file.
+    int settings_fd = -1;
+    if (settings) {
+        settings_fd = ::memfd_create("olvenar-settings", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (settings_fd >= 0 && (::write(settings_fd, settings->data(), settings->size()) != static_cast<ssize_t>(settings->size()) ||
+                                 ::fcntl(settings_fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)) {
+            ::close(settings_fd);
+            settings_fd = -1;
+        }
+    }
+    struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd >= 0) ::close(fd);
+        }
+    } settings_closer{settings_fd};
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0) {
         why = std::string("no channel for the saver: ") + std::strerror(errno);
@@ -67,8 +88,8 @@ std::optional<SaverChild> SaverChild::start(const std::filesystem::path& program
     }
     // Everything the new process needs is made before it exists.
     char channel_value[64];
-    std::snprintf(channel_value, sizeof channel_value, "%.*s%d 0x%lx %d %d", static_cast<int>(kChannelVariable.size()),
-                  kChannelVariable.data(), ends[1], window, pointer.first, pointer.second);
+    std::snprintf(channel_value, sizeof channel_value, "%.*s%d 0x%lx %d %d %d", static_cast<int>(kChannelVariable.size()),
+                  kChannelVariable.data(), ends[1], window, pointer.first, pointer.second, settings_fd);
     const std::string again_value = std::string(kAgainVariable) + "1";
     std::vector<char*> env;
     for (char** e = environ; *e; ++e) {
@@ -90,7 +111,7 @@ std::optional<SaverChild> SaverChild::start(const std::filesystem::path& program
         ::close(ends[1]);
         return std::nullopt;
     }
-    if (pid == 0) become_saver(path.c_str(), argv, env.data(), ends[1], guardian);
+    if (pid == 0) become_saver(path.c_str(), argv, env.data(), ends[1], settings_fd, guardian);
     ::close(ends[1]);
     return SaverChild(pid, ends[0]);
 }

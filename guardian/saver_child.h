@@ -21,8 +21,10 @@ public:
     // with the reason, when it cannot be started.
     // pointer: where the pointer is on the cover, which the saver's first motion is
     // measured from.
+    // settings: control.ini as the guardian last read it.
     static std::optional<SaverChild> start(const std::filesystem::path& program, unsigned long window,
-                                           std::pair<int, int> pointer, bool again, std::string& why);
+                                           std::pair<int, int> pointer, const std::optional<std::string>& settings,
+                                           bool again, std::string& why);
     SaverChild(SaverChild&& other) noexcept;
     SaverChild& operator=(SaverChild&&) = delete;
     SaverChild(const SaverChild&) = delete;

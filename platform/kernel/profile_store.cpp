@@ -352,6 +352,11 @@ struct ProfileStore::Loaded {
 
 ProfileStore::ProfileStore(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
+void ProfileStore::seed_reading(std::string_view file, std::string bytes) {
+    // No file state matches the zeroed one: the next look-up reads the file if it can.
+    loaded_.reset(new Loaded{std::string(file), {}, Fd(), ProfileFile(std::move(bytes))});
+}
+
 ProfileStore::~ProfileStore() = default;
 
 std::optional<std::string> ProfileStore::read(std::string_view file) const {

@@ -86,6 +86,9 @@ public:
     // if the file were empty. A file that changed and reads fine is read again. Writes
     // always work from what is on disk. Off by default.
     void hold_last_reading(bool on) { hold_last_reading_ = on; }
+    // The file as another process (the guardian) read it last: while holding, look-ups
+    // answer from it until the file has been read well here.
+    void seed_reading(std::string_view file, std::string bytes);
     // A write: serialised across processes, atomic (temporary file, flush, rename), keeping
     // the file's other bytes, its owner and its access rights; a new file is readable by its
     // owner only. key null removes the section, value null the key.

@@ -1,5 +1,7 @@
 // olvenar: the saver on the real display. The arguments, joined by single blanks, are the
 // program's command line; OLVENAR_WINDOWED=WxH shows the screen as an ordinary window.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -84,6 +86,17 @@ int run_guarded(plat::GuardedOptions options, bool again) {
     start.profile_dir = plat::default_profile_dir();
     // The guardian holds the instance lock for it.
     start.command_line = "/s";
+    // A settings file that goes bad while the screen is guarded does not turn the guard off,
+    // nor one that went bad after the guardian read it.
+    start.hold_last_reading = true;
+    if (options.settings >= 0) {
+        std::string bytes;
+        char buffer[65536];
+        ssize_t n;
+        while ((n = ::pread(options.settings, buffer, sizeof buffer, static_cast<off_t>(bytes.size()))) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+        ::close(options.settings);
+        start.last_reading = plat::StartOptions::Reading{"control.ini", std::move(bytes)};
+    }
     // After a fault the cover is black: there is no picture left for an intro to wipe.
     if (again) start.settings.push_back({"Screen Saver.Olvenar", "introType", "-3"});
     return plat::run_program(*backend, start);

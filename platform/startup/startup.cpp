@@ -12,6 +12,7 @@ int run_program(Backend& backend, const StartOptions& options) {
     Platform platform(backend, options.profile_dir, options.failing);
     for (const ProfileOverride& s : options.settings) platform.kernel.overrides.set(s.section, s.key, s.value);
     platform.kernel.profiles.hold_last_reading(options.hold_last_reading);
+    if (options.last_reading) platform.kernel.profiles.seed_reading(options.last_reading->file, options.last_reading->bytes);
     const HINSTANCE instance = platform.kernel.modules.instance_of(*options.program.resources);
     std::vector<char> command_line(options.command_line.begin(), options.command_line.end());
     command_line.push_back('\0');

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "backend/backend.h"
@@ -30,6 +31,12 @@ struct StartOptions {
     // A guarded run: look-ups in a profile file that has become unusable answer from its
     // last good reading, so breaking control.ini cannot switch the password off.
     bool hold_last_reading = false;
+    // A profile file as it was last read well elsewhere, for the holding above.
+    struct Reading {
+        std::string file;
+        std::string bytes;
+    };
+    std::optional<Reading> last_reading;
 };
 
 // Runs the program to its end and returns its exit code.

@@ -98,7 +98,8 @@ std::optional<GuardedOptions> guarded_options_from(const char* value) {
     };
     GuardedOptions options;
     if (!word(options.channel, 10) || !word(options.window, 16) || !word(options.pointer_x, 10) ||
-        !word(options.pointer_y, 10) || !text.empty() || options.channel < 0 || options.window == 0)
+        !word(options.pointer_y, 10) || !word(options.settings, 10) || !text.empty() || options.channel < 0 ||
+        options.window == 0 || options.settings < -1)
         return std::nullopt;
     return options;
 }

@@ -23,6 +23,7 @@ struct GuardedOptions {
     int channel = -1;          // the guardian's end of the socket pair
     int pointer_x = 0;         // where the pointer was when the window went up
     int pointer_y = 0;
+    int settings = -1;         // control.ini as the guardian last read it, in memory; -1: none
     std::optional<int> dpi;    // none: the desktop's
     // The icon the desktop shows for the window, 0xAARRGGBB rows top to bottom.
     int icon_width = 0;
@@ -30,7 +31,7 @@ struct GuardedOptions {
     std::span<const std::uint32_t> icon;
 };
 
-// OLVENAR_GUARDIAN, as the guardian sets it for the saver it starts: "FD 0xWINDOW X Y".
+// OLVENAR_GUARDIAN, as the guardian sets it for the saver it starts: "FD 0xWINDOW X Y SETTINGS".
 std::optional<GuardedOptions> guarded_options_from(const char* value);
 
 class X11GuardedBackend final : public Backend {
