@@ -20,7 +20,11 @@
 #   memory (VmHWM). Then the start-up probe (olvenar-start-probe, built with the
 #   benchmarks beside olvenar or in build/bench) on the clock alone, STARTS times (default
 #   9): the time from the start to the covering window's mapping and to its first picture.
-#   Medians, with the range of the rounds (or starts) in brackets.
+#   Medians, with the range of the rounds (or starts) in brackets. A program's CPU time and
+#   peak memory are those of its process and its children (the saver under its guardian)
+#   added up. BASELINE=path/to/program measures that program too, with the clock alone and
+#   with a push, in the same rounds, and its start-up beside (say build/olvenar-program,
+#   the saver in one process).
 #
 # Either mode gives the programs a scratch profile, runtime and cache folder. A saver runs as
 # the desktop's user: run this as an ordinary user too, as root Xlib keeps no compiled
@@ -60,6 +64,17 @@ settings() {
 }
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# A program and its children (the saver under its guardian), each counted while it runs.
+tree_ticks() {
+  local total=0 p
+  for p in "$1" $(pgrep -P "$1" || true); do total=$((total + $(ticks "$p" 2>/dev/null || echo 0))); done
+  echo "$total"
+}
+tree_peak() {
+  local total=0 p
+  for p in "$1" $(pgrep -P "$1" || true); do total=$((total + $(awk '/^VmHWM/ { print $2 }' "/proc/$p/status" 2>/dev/null || echo 0))); done
+  echo "$total"
+}
 
 mkdir -p "$work/config/olvenar" "$work/run"
 chmod 700 "$work/run"
@@ -113,8 +128,8 @@ measure() {
   "$@" >/dev/null 2>"$work/program.err" &
   pid=$!
   sleep "$seconds"
-  own=$(ticks "$pid"); x1=$(ticks "$xvfb"); w1=$(date +%s.%N)
-  peak=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")
+  own=$(tree_ticks "$pid"); x1=$(ticks "$xvfb"); w1=$(date +%s.%N)
+  peak=$(tree_peak "$pid")
   kill -TERM "$pid"; wait "$pid" 2>/dev/null || true
   awk -v s="$size" -v n="$subject" -v o="$own" -v x="$((x1 - x0))" -v hz="$hz" -v w0="$w0" -v w1="$w1" -v p="$peak" \
     'BEGIN { w = w1 - w0; printf "%s %s %.5f %.5f %.1f\n", s, n, o / hz / w, x / hz / w, p / 1024 }' >>"$work/results"
@@ -122,6 +137,7 @@ measure() {
 
 : >"$work/results"
 : >"$work/starts"
+: >"$work/baseline-starts"
 for size in 1920x1080 3840x2160; do
   start_xvfb "$size"
   # One start before the measured ones, as a user has had: it leaves the Compose cache.
@@ -131,12 +147,17 @@ for size in 1920x1080 3840x2160; do
     settings -3; measure olvenar-clock "$bin" /s
     settings 5; measure olvenar-push "$bin" /s
     settings ""; measure olvenar-default "$bin" /s
+    if [ -n "${BASELINE:-}" ]; then
+      settings -3; measure baseline-clock "$BASELINE" /s
+      settings 5; measure baseline-push "$BASELINE" /s
+    fi
     measure decayscreen "$hacks/decayscreen" -root
     measure barcode "$hacks/barcode" -root -mode clock24
   done
   settings -3
   for _ in $(seq "$starts"); do
     "$probe" "$bin" /s | awk -v s="$size" '{ print s, $2, $6 }' >>"$work/starts"
+    [ -z "${BASELINE:-}" ] || "$probe" "$BASELINE" /s | awk -v s="$size" '{ print s, $2, $6 }' >>"$work/baseline-starts"
   done
   stop_xvfb
 done
@@ -147,8 +168,9 @@ stats() { sort -g | awk -v f="$1" '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) 
 echo "CPU-s per second (median [range] of $rounds rounds of $seconds s), peak memory"
 printf "%-10s %-16s %-26s %-26s %-26s %s\n" size program own "X server" "own + X server" "peak MiB"
 for size in 1920x1080 3840x2160; do
-  for subject in olvenar-clock olvenar-push olvenar-default decayscreen barcode; do
+  for subject in olvenar-clock olvenar-push olvenar-default baseline-clock baseline-push decayscreen barcode; do
     rows=$(awk -v s="$size" -v n="$subject" '$1 == s && $2 == n' "$work/results")
+    [ -n "$rows" ] || continue
     own=$(echo "$rows" | awk '{ print $3 }' | stats %.4f)
     xs=$(echo "$rows" | awk '{ print $4 }' | stats %.4f)
     sum=$(echo "$rows" | awk '{ print $3 + $4 }' | stats %.4f)
@@ -162,4 +184,9 @@ for size in 1920x1080 3840x2160; do
   mapped=$(awk -v s="$size" '$1 == s { print $2 }' "$work/starts" | stats %.1f)
   first=$(awk -v s="$size" '$1 == s { print $3 }' "$work/starts" | stats %.1f)
   printf "%-10s covering window mapped %s, first picture %s\n" "$size" "$mapped" "$first"
+  if [ -s "$work/baseline-starts" ]; then
+    mapped=$(awk -v s="$size" '$1 == s { print $2 }' "$work/baseline-starts" | stats %.1f)
+    first=$(awk -v s="$size" '$1 == s { print $3 }' "$work/baseline-starts" | stats %.1f)
+    printf "%-10s baseline: covering window mapped %s, first picture %s\n" "$size" "$mapped" "$first"
+  fi
 done

@@ -28,13 +28,14 @@ using plat::guard::Kind;
 using plat::guard::Received;
 
 constexpr auto kPatience = 2s;          // without a sign of life the saver counts as hung
-constexpr auto kStartPatience = 20s;    // until it runs its program (fonts load, a slow machine)
+constexpr auto kStartPatience = 10s;    // until it has opened the display (a slow machine)
 constexpr auto kGrabRetry = 50ms;       // while the input is not held
 constexpr auto kGiveUpHold = 1s;        // unprotected, a hold not had this long ends the saver
 constexpr auto kRaiseEvery = 2s;        // against restacking that nothing reports
 constexpr auto kEndWait = 3s;           // for the saver to end when the guardian is ended
-constexpr auto kHealthy = 5s;           // a saver that ran this long resets the back-off
-constexpr std::array kBackOff = {500ms, 1000ms, 2000ms, 4000ms, 8000ms, 10000ms};
+constexpr auto kHealthy = 2s;           // a saver that ran this long resets the back-off
+// A saver that fails once starts again at once; one that keeps failing, ever more slowly.
+constexpr std::array kBackOff = {0ms, 500ms, 1000ms, 2000ms, 4000ms, 8000ms, 10000ms};
 constexpr int kEventsPerLook = 512;     // then the signals and the saver get their turn
 
 int milliseconds_until(Clock::time_point when, Clock::time_point now) {
@@ -73,8 +74,8 @@ private:
     void end(int code) { exit_code_ = code; }
     void end_on_request();
     void hold_input(Clock::time_point now);
-    // Heartbeats come from the saver's waits for input, which start once its program runs.
-    Clock::duration patience() const { return signs_ > 1 ? Clock::duration(kPatience) : Clock::duration(kStartPatience); }
+    // Heartbeats come from the saver's waits, the first once it has opened the display.
+    Clock::duration patience() const { return signs_ > 0 ? Clock::duration(kPatience) : Clock::duration(kStartPatience); }
 
     Display* display_;
     const GuardOptions& options_;
@@ -85,7 +86,7 @@ private:
     bool channel_open_ = false;
     bool may_end_ = false;
     Clock::time_point last_sign_{};
-    int signs_ = 0;  // of the present saver: its first comes before its program starts
+    int signs_ = 0;  // heartbeats of the present saver
     std::optional<Clock::time_point> restart_at_;
     std::size_t failures_ = 0;
     std::optional<Clock::time_point> unheld_since_;
@@ -258,7 +259,7 @@ void Guard::check_times(Clock::time_point now) {
         next_raise_ = now + kRaiseEvery;
     }
     if (saver_ && now - last_sign_ > patience()) {
-        failed(signs_ > 1 ? "gave no sign of life for 2 s and was killed" : "did not start within 20 s and was killed");
+        failed(signs_ > 0 ? "gave no sign of life for 2 s and was killed" : "did not start within 10 s and was killed");
         return;
     }
     if (!saver_ && restart_at_ && now >= *restart_at_) {

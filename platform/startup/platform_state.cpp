@@ -1,5 +1,6 @@
 #include "state.h"
 
+#include <chrono>
 #include <future>
 #include <system_error>
 
@@ -31,6 +32,9 @@ Platform::Platform(Backend& b, std::filesystem::path profile_dir, FailSet failin
     // The fonts are made ready while the display hands over the desktop's picture.
     std::future<std::unique_ptr<FontLibrary>> fonts = start_font_library();
     backend.capture_desktop(gdi.screen);
+    // A slow font cache is no hang: the backend's look for an end request also tells a
+    // guardian that the program lives.
+    while (fonts.wait_for(std::chrono::milliseconds(200)) == std::future_status::timeout) backend.quit_pending();
     gdi.fonts = fonts.get();
     if (backend.shows_desktop()) gdi.desktop = gdi.screen;
     gdi.screen.mark_dirty(gdi.screen.bounds());

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -172,7 +174,7 @@ protected:
         return eventually(
             [&] {
                 xdotool({"key", "a"});
-                return eventually([&] { return navy_rows(x_->screenshot()) > 10; }, 400ms);
+                return eventually([&] { return navy_rows(x_->screenshot()) > 10; }, 150ms);
             },
             kStartUp);
     }
@@ -211,16 +213,20 @@ struct FaultCase {
 
 class SaverFault : public GuardedSaver, public ::testing::WithParamInterface<FaultCase> {};
 
-// Five faults at random moments (the intro, the clock, the password dialog, the wrong-password
-// box); after each the screen stays covered and the next key asks for the password.
+// Faults at random moments (the intro, the clock, the password dialog, the wrong-password
+// box); after each the screen stays covered and the next key asks for the password. Five of
+// them, or OLVENAR_GUARD_FAULTS (tests/stress/guard.sh). Each fault's time from the signal to
+// the new saver's dialog, with keys pressed all along, is printed.
 TEST_P(SaverFault, NeverOpensTheScreen) {
+    const char* asked = std::getenv("OLVENAR_GUARD_FAULTS");
+    const int faults = asked ? std::max(1, std::atoi(asked)) : 5;
     write_settings(settings(-1, 250) + kProtected);
     intruder_->open_key_log();
     auto guardian = start_saver();
     ASSERT_TRUE(wait_for_guard(*guardian)) << guardian->err();
     Watcher watcher(server_->display(), desktop_);
     std::mt19937 random(std::random_device{}());
-    for (int fault = 0; fault < 5; ++fault) {
+    for (int fault = 0; fault < faults; ++fault) {
         const int moment = fault == 0 ? 0 : static_cast<int>(random() % 4);
         if (moment >= 2) {
             ASSERT_TRUE(bring_dialog()) << "fault " << fault << ": " << guardian->err();
@@ -234,13 +240,18 @@ TEST_P(SaverFault, NeverOpensTheScreen) {
         const pid_t saver = saver_of(guardian->pid());
         ASSERT_GT(saver, 0);
         ::kill(saver, GetParam().signal);
-        // The guardian answers a hang only after its patience; from then on the picture
-        // the intro was wiping is gone too.
-        std::this_thread::sleep_for(GetParam().signal == SIGSTOP ? 2500ms : 300ms);
+        const auto killed = std::chrono::steady_clock::now();
+        // What the saver had drawn goes black (a stopped one's only after the guardian's
+        // patience), and the next key brings the new saver's dialog.
+        ASSERT_TRUE(eventually([&] { return navy_rows(x_->screenshot()) == 0; }, kStartUp)) << "fault " << fault;
+        ASSERT_TRUE(bring_dialog()) << "fault " << fault << ": " << guardian->err();
+        std::printf("fault-to-dialog %s %lld ms\n", GetParam().name,
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now() - killed).count()));
+        // The new saver's dialog is up: the picture the intro was wiping is long gone.
         watcher.fault_made();
         ASSERT_TRUE(guardian->running()) << guardian->err();
         EXPECT_TRUE(covered()) << "fault " << fault;
-        ASSERT_TRUE(bring_dialog()) << "fault " << fault << ": " << guardian->err();
         ASSERT_TRUE(wrong_password()) << "fault " << fault;
         ASSERT_TRUE(guardian->running()) << "a wrong password ended it: " << guardian->err();
     }
