@@ -16,13 +16,16 @@ namespace plat::help {
 namespace {
 
 constexpr const char* kClass = "PlatformHelpWindow";
+// The room around the text, between paragraphs and before a list's items, at 96 dpi.
 constexpr int kMargin = 8;
 constexpr int kParagraphGap = 6;
 constexpr int kItemIndent = 14;
-constexpr int kBar = look::metrics::kScrollBar;
 constexpr int kWheelLines = 3;  // a notch of the wheel
 
 HelpState& help_state() { return state().help; }
+
+int at_dpi(int px) { return look::metrics::scaled(px, gdi().dpi); }
+int bar_width() { return look::metrics::at(gdi().dpi).scroll_bar; }
 
 Rect client_box(HWND window) {
     RECT r;
@@ -45,8 +48,8 @@ void scroll_to(HWND window, int y) {
 void lay_out(HWND window) {
     HelpState& h = help_state();
     if (!h.topic) return;
-    const LayoutStyle style{h.body_font.get(), h.title_font.get(), client_box(window).width() - kBar, kMargin,
-                            kParagraphGap, kItemIndent};
+    const LayoutStyle style{h.body_font.get(), h.title_font.get(), client_box(window).width() - bar_width(),
+                            at_dpi(kMargin), at_dpi(kParagraphGap), at_dpi(kItemIndent)};
     h.layout = lay_out_topic(*h.topic, style);
     h.scroll = 0;
 }
@@ -62,8 +65,8 @@ std::optional<Bar> bar_of(HWND window) {
     const Rect client = client_box(window);
     const int most = max_scroll(window);
     if (most == 0) return std::nullopt;
-    return Bar{{client.right - kBar, 0, client.right, client.height()},
-               {client.height(), kBar},
+    return Bar{{client.right - bar_width(), 0, client.right, client.height()},
+               {client.height(), bar_width()},
                {0, most, help_state().scroll}};
 }
 
@@ -73,7 +76,7 @@ void paint(HWND window) {
     const HDC dc = BeginPaint(window, &ps);
     const DeviceContext* d = find_dc(dc);
     if (d && h.body_font && h.title_font) {
-        const look::Canvas c(gdi().screen, d->clip, d->client.left, d->client.top);
+        const look::Canvas c(gdi().screen, d->clip, d->client.left, d->client.top, gdi().dpi);
         const Rect client = client_box(window);
         c.fill(client, look::palette::kWhite);
         for (const LaidLine& line : h.layout.lines) {

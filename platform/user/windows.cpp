@@ -1,6 +1,7 @@
 // Window classes, window creation and destruction, and window data.
 #include <algorithm>
 
+#include "gdi/dc_access.h"
 #include "kernel/profile_store.h"
 #include "user/window_manager.h"
 
@@ -25,7 +26,8 @@ look::FrameStyle frame_style_of(DWORD style) {
     return {.border = (style & WS_BORDER) != 0 && !modal_frame(style),
             .modal_frame = modal_frame(style),
             .caption = caption,
-            .system_menu = caption && (style & WS_SYSMENU)};
+            .system_menu = caption && (style & WS_SYSMENU),
+            .dpi = gdi().dpi};
 }
 
 bool has_frame(DWORD style) { return (style & WS_BORDER) || modal_frame(style); }

@@ -2,7 +2,7 @@
 // highlight colour, and a notification to the parent for every change.
 #include "user/controls/control.h"
 #include "user/controls/edit_line.h"
-#include "user/look/metrics.h"
+#include "user/screen_metrics.h"
 
 namespace plat::controls {
 
@@ -53,7 +53,7 @@ void set_up(HWND handle, EditData& data) {
     if (!(style & ES_AUTOHSCROLL))
         data.line.model.set_fits([handle](std::string_view shown) {
             const Font* font = font_of(handle);
-            return !font || font->text_width(shown) <= field_width(handle) - 2 * look::metrics::kEditMargin;
+            return !font || font->text_width(shown) <= field_width(handle) - 2 * screen_metrics().edit_margin;
         });
 }
 

@@ -8,7 +8,7 @@ namespace plat::look {
 
 namespace {
 
-constexpr int kSide = metrics::kIcon;
+constexpr int kSide = metrics::kClassic.icon;
 using Art = std::array<std::string_view, kSide>;
 
 // '.' shows what lies below; the rest name colours of the palette.
