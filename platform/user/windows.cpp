@@ -96,7 +96,10 @@ void show_window(HWND handle, bool activate_it) {
     w->style |= WS_VISIBLE;
     invalidate(handle, w->rect, true);
     if (!w->child()) {
-        state().backend.top_level_named(static_cast<int>(handle), w->text, static_cast<int>(top_level_of(w->owner)));
+        const HWND owner = top_level_of(w->owner);
+        state().backend.top_level_named(static_cast<int>(handle), w->text, static_cast<int>(owner));
+        if (const Window* o = find_window(owner); o && o->desktop_window)
+            state().backend.top_level_owned_by_desktop(static_cast<int>(handle), o->desktop_window);
         state().backend.top_level_shown(static_cast<int>(handle), w->rect, (w->ex_style & WS_EX_TOPMOST) != 0);
         if (activate_it) activate(handle);
     }

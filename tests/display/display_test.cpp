@@ -603,6 +603,55 @@ TEST_F(ConfigureUnderAWindowManager, MovesByItsCaption) {
         << "the window did not follow the pointer";
 }
 
+// "/c" from the desktop's settings: the program that started it is the active window, and the
+// dialog belongs to it, placed at (8, 16) dialog units of its client area and kept above it.
+TEST_F(ConfigureUnderAWindowManager, SlashCIsOwnedByTheActiveWindowAndPlacedInItsClientArea) {
+    // A window mapped while the window manager is still starting up may stay unmanaged:
+    // opened again until the window manager lists it.
+    unsigned long other = 0;
+    int looks = 0;
+    ASSERT_TRUE(eventually([&] {
+        const std::vector<unsigned long> listed = x_->listed_windows();
+        if (other && std::find(listed.begin(), listed.end(), other) != listed.end()) return true;
+        if (looks++ % 25 == 0) {
+            if (other) x_->close_window(other);
+            other = x_->open_window(200, 150, 500, 380);
+        }
+        return false;
+    }, kStartUp)) << "the window manager does not list a window of another program";
+    xdotool({"windowactivate", "--sync", std::to_string(other)});
+    ASSERT_TRUE(eventually([&] { return x_->active_window() == other; }, kStartUp));
+    std::pair<int, int> client{-1, -1};
+    ASSERT_TRUE(eventually([&] {
+        const auto now = x_->position(other).value_or(std::pair{-1, -1});
+        const bool settled = now == client && now.first >= 0;
+        client = now;
+        return settled;
+    }, kStartUp));
+    ChildProcess program(OLVENAR_BIN, {"/c"}, saver_environment(dir_, server_->display()), dir_ / "configure.err");
+    const unsigned long dialog = listed_dialog(program);
+    ASSERT_NE(dialog, 0u) << program.err();
+    EXPECT_EQ(x_->transient_for(dialog), other);
+    // At 96 dpi the dialog's 8-point Arial makes a unit 7/4 pixels wide and 12/8 high, and
+    // the modal frame (5 pixels) and the caption with its line (19) lie above its client area.
+    const std::pair<int, int> expected{client.first + 8 * 7 / 4 - 5, client.second + 16 * 12 / 8 - 5 - 19};
+    EXPECT_TRUE(eventually([&] { return x_->position(dialog) == expected; }, kStartUp))
+        << "at " << x_->position(dialog).value_or(std::pair{-1, -1}).first << ", "
+        << x_->position(dialog).value_or(std::pair{-1, -1}).second << ", not " << expected.first << ", "
+        << expected.second;
+    // Activating the other window leaves the dialog above it.
+    xdotool({"windowactivate", std::to_string(other)});
+    const auto above = [&] {
+        const std::vector<unsigned long> order = x_->stacking();
+        const auto o = std::find(order.begin(), order.end(), other), d = std::find(order.begin(), order.end(), dialog);
+        return o != order.end() && d != order.end() && d > o;
+    };
+    EXPECT_TRUE(eventually(above, kStartUp));
+    xdotool({"windowactivate", "--sync", std::to_string(dialog)});
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(program.wait_for_exit(kStartUp)) << program.err();
+}
+
 struct StartFailure {
     const char* name;
     Environment env;
