@@ -155,7 +155,7 @@ LRESULT combobox_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
             if (data->pane.model.key(*list_key_of(wParam))) take_selection(handle, *data);
             return 0;
         }
-        react(handle, *data, edit_key(data->line, wParam, shift_down()));
+        react(handle, *data, edit_key(data->line, wParam, shift_down(), ctrl_down()));
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -166,7 +166,14 @@ LRESULT combobox_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         SetCapture(handle);
         const int x = point_x(lParam), y = point_y(lParam);
         if (l->field.contains(x, y)) {
-            data->line.model.place(edit_position(data->line, font_of(handle), x - l->field.left), shift_down());
+            const std::size_t at = edit_position(data->line, font_of(handle), x - l->field.left);
+            if (message == WM_LBUTTONDBLCLK) {
+                ReleaseCapture();
+                data->line.model.select_word(at);
+                react(handle, *data, EditOutcome::Moved);
+                return 0;
+            }
+            data->line.model.place(at, shift_down());
             data->line.dragging = true;
             react(handle, *data, EditOutcome::Moved);
             return 0;

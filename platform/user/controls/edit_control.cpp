@@ -78,7 +78,12 @@ LRESULT edit_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         react(handle, *data, edit_char(data->line, static_cast<char>(wParam)));
         return 0;
     case WM_KEYDOWN:
-        react(handle, *data, edit_key(data->line, wParam, shift_down()));
+        react(handle, *data, edit_key(data->line, wParam, shift_down(), ctrl_down()));
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        data->line.model.select_word(edit_position(data->line, font_of(handle), point_x(lParam)));
+        data->line.dragging = false;
+        shown_again(handle, *data);
         return 0;
     case WM_LBUTTONDOWN:
         SetFocus(handle);

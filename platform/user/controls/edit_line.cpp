@@ -45,8 +45,13 @@ EditOutcome edit_char(EditLine& line, char ch) {
     return line.model.insert(std::string_view(&ch, 1)) ? EditOutcome::Changed : EditOutcome::Refused;
 }
 
-EditOutcome edit_key(EditLine& line, WPARAM vk, bool shift) {
+EditOutcome edit_key(EditLine& line, WPARAM vk, bool shift, bool ctrl) {
     using Move = EditModel::Move;
+    constexpr WPARAM kSlashKey = 0xBF;
+    if (ctrl && (vk == 'A' || vk == kSlashKey)) {
+        line.model.select_all();
+        return EditOutcome::Moved;
+    }
     switch (vk) {
     case VK_LEFT: line.model.move(Move::Left, shift); return EditOutcome::Moved;
     case VK_RIGHT: line.model.move(Move::Right, shift); return EditOutcome::Moved;
