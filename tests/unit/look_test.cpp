@@ -26,7 +26,7 @@ struct Board {
     explicit Board(int w, int h) : surface(w, h) {
         for (auto& p : surface.pixels()) p = kBackdrop;
     }
-    Canvas canvas() { return Canvas(surface, Region(surface.bounds()), 0, 0); }
+    Canvas canvas(int dpi = metrics::kBaseDpi) { return Canvas(surface, Region(surface.bounds()), 0, 0, dpi); }
     std::uint32_t at(int x, int y) const { return surface.at(x, y); }
     // How many pixels of r have the colour.
     int count(const Rect& r, std::uint32_t colour) const {
@@ -282,6 +282,40 @@ TEST(LookIcons, SystemIconsAreThePlatformsOwn) {
     EXPECT_EQ(centre(kIconAsterisk, 14, 16), 0xFF0000FFu) << "blue i";
     EXPECT_FALSE(system_icon(0x7F00));
     EXPECT_FALSE(system_icon(100));
+}
+
+TEST(LookIcons, AtALargerResolutionTheyAreDrawnForTheirSizeNotStretched) {
+    for (const unsigned id : {kIconHand, kIconQuestion, kIconExclamation, kIconAsterisk}) {
+        Board classic(40, 40), large(80, 80);
+        ASSERT_TRUE(draw_system_icon(classic.canvas(96), 0, 0, id));
+        ASSERT_TRUE(draw_system_icon(large.canvas(192), 0, 0, id));
+        EXPECT_EQ(classic.at(32, 32), kBackdrop) << "the classic picture is 32 pixels";
+        EXPECT_EQ(large.at(64, 64), kBackdrop) << "at 192 dpi, 64";
+        EXPECT_EQ(classic.at(0, 0), kBackdrop) << "the corners show through";
+        EXPECT_EQ(large.at(0, 0), kBackdrop);
+        // The same picture: where the classic one has a colour in the middle of a run of it,
+        // the large one has it at twice the place.
+        int same = 0, compared = 0;
+        for (int y = 1; y < 31; ++y)
+            for (int x = 1; x < 31; ++x) {
+                const std::uint32_t c = classic.at(x, y);
+                if (classic.at(x - 1, y) != c || classic.at(x + 1, y) != c || classic.at(x, y - 1) != c ||
+                    classic.at(x, y + 1) != c)
+                    continue;
+                ++compared;
+                same += large.at(2 * x, 2 * y) == c;
+            }
+        EXPECT_GT(same, compared * 9 / 10) << id;
+        // Drawn for the size: the edges are not blocks of four equal pixels everywhere.
+        int mixed = 0;
+        for (int y = 0; y < 64; y += 2)
+            for (int x = 0; x < 64; x += 2) {
+                const std::uint32_t c = large.at(x, y);
+                mixed += large.at(x + 1, y) != c || large.at(x, y + 1) != c || large.at(x + 1, y + 1) != c;
+            }
+        EXPECT_GT(mixed, 8) << id;
+    }
+    EXPECT_FALSE(draw_system_icon(Board(4, 4).canvas(192), 0, 0, 100));
 }
 
 TEST(LookCanvas, PicturesKeepTheirTransparencyAndClip) {
