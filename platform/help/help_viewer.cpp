@@ -171,8 +171,9 @@ LRESULT viewer_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 bool open_fonts(HelpState& h) {
     if (h.body_font && h.title_font) return true;
     if (!gdi().fonts) return false;
-    h.body_font = gdi().fonts->open({-11, 0, 400, false, false, false, "Arial"});
-    h.title_font = gdi().fonts->open({-15, 0, 700, false, false, false, "Arial"});
+    // 8 and 11 points: their pixels at 96 dpi, grown with the screen's resolution.
+    h.body_font = gdi().fonts->open({-at_dpi(11), 0, 400, false, false, false, "Arial"});
+    h.title_font = gdi().fonts->open({-at_dpi(15), 0, 700, false, false, false, "Arial"});
     return h.body_font && h.title_font;
 }
 
@@ -187,10 +188,10 @@ HWND make_viewer() {
     // Beside the dialogs, which open at the top left: the right-hand part of the screen.
     const int sw = GetSystemMetrics(SM_CXSCREEN);
     const int sh = GetSystemMetrics(SM_CYSCREEN);
-    const int width = std::min(sw, std::clamp(sw * 2 / 5, 260, 480));
-    const int height = std::min(sh, std::clamp(sh * 3 / 4, 200, 600));
-    return CreateWindowEx(0, kClass, "Hilfe", WS_POPUP | WS_CAPTION | WS_SYSMENU, std::max(0, sw - width - 16),
-                          std::min(16, sh - height), width, height, 0, 0, 0, nullptr);
+    const int width = std::min(sw, std::clamp(sw * 2 / 5, at_dpi(260), at_dpi(480)));
+    const int height = std::min(sh, std::clamp(sh * 3 / 4, at_dpi(200), at_dpi(600)));
+    return CreateWindowEx(0, kClass, "Hilfe", WS_POPUP | WS_CAPTION | WS_SYSMENU, std::max(0, sw - width - at_dpi(16)),
+                          std::min(at_dpi(16), sh - height), width, height, 0, 0, 0, nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "commdlg/sample_lines.h"
 #include "gdi/dc_access.h"
 #include "gdi/selected_font.h"
+#include "help/help_state.h"
 #include "kernel/resources.h"
 #include "user/controls/control.h"
 #include "user/dialog/dialog_manager.h"
@@ -240,6 +243,40 @@ TEST(DialogLayout, MessageBoxesAndTheFontDialogFitAtEveryResolution) {
         UnhookWindowsHook(WH_MSGFILTER, hook);
     }
     EXPECT_TRUE(faults.empty()) << joined(faults);
+}
+
+}  // namespace
+
+namespace {
+
+// The help window's lines, laid out for its width: none passes its client area, the scroll
+// bar kept clear.
+TEST(DialogLayout, TheHelpWindowsLinesFitItAtEveryResolution) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("olvenar-layout-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(OLVENAR_HELP_FILE, dir / "olvenar.hlp", fs::copy_options::overwrite_existing);
+    setenv("OLVENAR_HELP_PATH", dir.c_str(), 1);
+    int body_at_96 = 0;
+    for (const int dpi : kDpis) {
+        support::VirtualScreen screen(1600, 1200, "/nonexistent", dpi);
+        ASSERT_EQ(WinHelp(0, "olvenar.hlp", HELP_CONTEXT, 9000), TRUE) << dpi;
+        const plat::HelpState& h = plat::state().help;
+        const plat::Window* w = plat::find_window(h.viewer);
+        ASSERT_TRUE(w && h.body_font && h.title_font);
+        const int room = w->client.width() - metrics::at(dpi).scroll_bar;
+        ASSERT_FALSE(h.layout.lines.empty());
+        for (const plat::help::LaidLine& line : h.layout.lines) {
+            const plat::Font& font = line.title ? *h.title_font : *h.body_font;
+            EXPECT_LE(line.x + font.text_width(line.text), room) << dpi << " dpi: " << line.text;
+            EXPECT_GE(line.x, 0);
+        }
+        // The body text grows with the resolution, as the dialogs' does.
+        if (dpi == 96) body_at_96 = h.body_font->height();
+        EXPECT_NEAR(h.body_font->height(), body_at_96 * dpi / 96, 1) << dpi;
+    }
+    unsetenv("OLVENAR_HELP_PATH");
+    fs::remove_all(dir);
 }
 
 }  // namespace
