@@ -540,6 +540,30 @@ protected:
             Environment{{"DISPLAY", server_->display()}, {"HOME", (dir_ / "home").string()}, {"XDG_CONFIG_HOME", ""}},
             dir_ / "openbox.err");
         ASSERT_TRUE(eventually([&] { return x_->window_manager_running(); }, kStartUp)) << "openbox did not start";
+        // Its check window comes before it manages new windows: one of the test's own,
+        // listed, shows it does.
+        const unsigned long probe = open_listed_window(0, 0, 10, 10);
+        ASSERT_NE(probe, 0u) << "openbox manages no window";
+        x_->close_window(probe);
+        ASSERT_TRUE(eventually([&] { return x_->listed_windows().empty(); }, kStartUp));
+    }
+    // A window of the test's own that the window manager lists; a window mapped while it
+    // is still starting up may stay unmanaged, so it is opened again until it is listed.
+    unsigned long open_listed_window(int x, int y, int width, int height) {
+        unsigned long window = 0;
+        int looks = 0;
+        const bool listed = eventually(
+            [&] {
+                const std::vector<unsigned long> all = x_->listed_windows();
+                if (window && std::find(all.begin(), all.end(), window) != all.end()) return true;
+                if (looks++ % 25 == 0) {
+                    if (window) x_->close_window(window);
+                    window = x_->open_window(x, y, width, height);
+                }
+                return false;
+            },
+            kStartUp);
+        return listed ? window : 0;
     }
     // The window the window manager lists under the dialog's title; 0 when none came.
     unsigned long listed_dialog(ChildProcess& program) {
@@ -606,19 +630,8 @@ TEST_F(ConfigureUnderAWindowManager, MovesByItsCaption) {
 // "/c" from the desktop's settings: the program that started it is the active window, and the
 // dialog belongs to it, placed at (8, 16) dialog units of its client area and kept above it.
 TEST_F(ConfigureUnderAWindowManager, SlashCIsOwnedByTheActiveWindowAndPlacedInItsClientArea) {
-    // A window mapped while the window manager is still starting up may stay unmanaged:
-    // opened again until the window manager lists it.
-    unsigned long other = 0;
-    int looks = 0;
-    ASSERT_TRUE(eventually([&] {
-        const std::vector<unsigned long> listed = x_->listed_windows();
-        if (other && std::find(listed.begin(), listed.end(), other) != listed.end()) return true;
-        if (looks++ % 25 == 0) {
-            if (other) x_->close_window(other);
-            other = x_->open_window(200, 150, 500, 380);
-        }
-        return false;
-    }, kStartUp)) << "the window manager does not list a window of another program";
+    const unsigned long other = open_listed_window(200, 150, 500, 380);
+    ASSERT_NE(other, 0u) << "the window manager does not list a window of another program";
     xdotool({"windowactivate", "--sync", std::to_string(other)});
     ASSERT_TRUE(eventually([&] { return x_->active_window() == other; }, kStartUp));
     std::pair<int, int> client{-1, -1};

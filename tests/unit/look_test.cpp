@@ -165,6 +165,23 @@ TEST(LookPainter, CheckBoxesCrossWhenCheckedAndMarkTheirLabel) {
     EXPECT_GT(focused.count({text_x - 1, 0, text_x, 15}, kBlack), 2) << "dots left of the label";
 }
 
+TEST(LookPainter, RadioMarksAreRoundAndGrowWithTheResolution) {
+    for (const int dpi : {96, 192}) {
+        const int side = metrics::at(dpi).check_box;
+        const Rect r{0, 0, 4 * side, side};
+        Board on(4 * side, side);
+        radio_button(on.canvas(dpi), r, "&Ja", kFont, {.checked = true});
+        EXPECT_EQ(on.at(side / 2, side / 2), kBlack) << dpi << ": the dot";
+        EXPECT_EQ(on.at(side / 2, 0), kBlack) << "the ring's top";
+        EXPECT_EQ(on.at(0, 0), kDialogFace) << "round: the corner is the face";
+        EXPECT_EQ(on.at(side / 2, side / 5), kWhite) << "between ring and dot";
+        Board off(4 * side, side);
+        radio_button(off.canvas(dpi), r, "&Ja", kFont, {});
+        EXPECT_EQ(off.at(side / 2, side / 2), kWhite);
+    }
+    EXPECT_EQ(metrics::at(192).check_box, 2 * metrics::kClassic.check_box);
+}
+
 TEST(LookPainter, GroupBoxesSetTheirLabelIntoTheTopLine) {
     Board b(80, 40);
     b.canvas().fill({0, 0, 80, 40}, kDialogFace);

@@ -147,6 +147,24 @@ TEST_F(Controls, AnAutomaticCheckBoxTurnsItsMarkBeforeTheParentHears) {
     EXPECT_EQ(SendMessage(group, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
 }
 
+TEST_F(Controls, AnAutomaticRadioButtonTakesTheDotFromTheOthersOfItsGroup) {
+    const HWND a = control("BUTTON", "&Eins", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 11, 10, 10, 100, 16);
+    const HWND b = control("BUTTON", "&Zwei", BS_AUTORADIOBUTTON, 12, 10, 30, 100, 16);
+    const HWND c = control("BUTTON", "&Drei", BS_AUTORADIOBUTTON | WS_GROUP, 13, 10, 50, 100, 16);
+    ASSERT_TRUE(a && b && c);
+    SendMessage(a, BM_SETCHECK, 1, 0);
+    SendMessage(c, BM_SETCHECK, 1, 0);
+    click(15, 38);
+    pump();
+    EXPECT_EQ(commands, (std::vector<Command>{{12, BN_CLICKED}}));
+    EXPECT_EQ(SendMessage(a, BM_GETCHECK, 0, 0), 0) << "its group's other one";
+    EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), 1);
+    EXPECT_EQ(SendMessage(c, BM_GETCHECK, 0, 0), 1) << "another group's";
+    const int side = plat::look::metrics::kClassic.check_box;
+    EXPECT_EQ(at(10 + side / 2, 30 + 8), kBlack) << "the dot";
+    EXPECT_EQ(at(10 + side / 2, 10 + 8), kWhite) << "no dot";
+}
+
 TEST_F(Controls, StaticsShowTextIconsAndFrames) {
     const HWND icon = control("STATIC", "", SS_ICON, 108, 10, 10, 32, 32);
     const HWND frame = control("STATIC", "", SS_BLACKFRAME, -1, 60, 10, 40, 20);

@@ -1,6 +1,7 @@
 #include "user/look/painter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "user/look/metrics.h"
 #include "user/look/palette.h"
@@ -107,12 +108,31 @@ void push_button(const Canvas& c, const Rect& r, std::string_view marked, const 
     if (s.focused) focus_rect(c, intersect(grown(text, m.focus_margin), grown(inner, -m.button_highlight_width)));
 }
 
+namespace {
+
+// The label right of a check box's or a radio button's mark, and the focus round it.
+void mark_label(const Canvas& c, const Rect& r, const Rect& mark, std::string_view marked, const Font& font,
+                const CheckState& s) {
+    const metrics::Metrics& m = c.metrics();
+    const int height = font.height();
+    const Rect text_box{mark.right + m.check_box_gap, r.top + (r.height() - height) / 2, r.right, 0};
+    const Rect text = label(c, Rect{text_box.left, text_box.top, text_box.right, text_box.top + height}, marked, font,
+                            {.align = Align::Left, .wrap = false, .disabled = s.disabled});
+    if (s.focused) focus_rect(c, intersect(grown(text, m.focus_margin), r));
+}
+
+Rect mark_box(const Rect& r, int side) {
+    const int top = r.top + (r.height() - side) / 2;
+    return {r.left, top, r.left + side, top + side};
+}
+
+}  // namespace
+
 void check_box(const Canvas& c, const Rect& r, std::string_view marked, const Font& font, const CheckState& s) {
     const metrics::Metrics& m = c.metrics();
     if (r.empty()) return;
     dialog_face(c, r);
-    const int top = r.top + (r.height() - m.check_box) / 2;
-    const Rect box{r.left, top, r.left + m.check_box, top + m.check_box};
+    const Rect box = mark_box(r, m.check_box);
     c.fill(box, s.pressed ? kLightGrey : kWhite);
     c.frame(box, s.pressed ? m.check_box_pressed_border : m.border, s.disabled ? kGrayText : kFrame);
     if (s.checked) {
@@ -124,11 +144,31 @@ void check_box(const Canvas& c, const Rect& r, std::string_view marked, const Fo
             c.fill({box.right - i - stroke, box.top + i, box.right - i, box.top + i + stroke}, ink);
         }
     }
-    const int height = font.height();
-    const Rect text_box{box.right + m.check_box_gap, r.top + (r.height() - height) / 2, r.right, 0};
-    const Rect text = label(c, Rect{text_box.left, text_box.top, text_box.right, text_box.top + height}, marked, font,
-                            {.align = Align::Left, .wrap = false, .disabled = s.disabled});
-    if (s.focused) focus_rect(c, intersect(grown(text, m.focus_margin), r));
+    mark_label(c, r, box, marked, font, s);
+}
+
+void radio_button(const Canvas& c, const Rect& r, std::string_view marked, const Font& font, const CheckState& s) {
+    const metrics::Metrics& m = c.metrics();
+    if (r.empty()) return;
+    dialog_face(c, r);
+    const Rect box = mark_box(r, m.check_box);
+    const std::uint32_t ink = s.disabled ? kGrayText : kFrame;
+    // A ring as thick as a border, and inside it a dot a third of the mark across, drawn
+    // pixel by pixel from the pixels' middles so that it is round at any size.
+    const double radius = m.check_box / 2.0;
+    const double ring = s.pressed ? m.check_box_pressed_border : m.border;
+    const double dot = m.check_box / 3.5;
+    for (int y = 0; y < m.check_box; ++y)
+        for (int x = 0; x < m.check_box; ++x) {
+            const double dx = x + 0.5 - radius, dy = y + 0.5 - radius;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (d > radius) continue;
+            std::uint32_t colour = s.pressed ? kLightGrey : kWhite;
+            if (d > radius - ring) colour = ink;
+            else if (s.checked && d <= dot) colour = ink;
+            c.pixel(box.left + x, box.top + y, colour);
+        }
+    mark_label(c, r, box, marked, font, s);
 }
 
 void group_box(const Canvas& c, const Rect& r, std::string_view marked, const Font& font, bool disabled) {
