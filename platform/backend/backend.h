@@ -45,6 +45,13 @@ struct InputEvent {
     int window = 0;
 };
 
+// A window of another program on the desktop: the backend's own name for it, and where its
+// client area lies on the screen.
+struct DesktopWindow {
+    std::uint64_t id = 0;
+    Rect client;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -93,6 +100,11 @@ public:
     // What the desktop shows of a top-level window before it is shown: its title
     // (Windows-1252) and the top-level window it belongs to (0: none).
     virtual void top_level_named(int /*handle*/, std::string_view /*title*/, int /*owner*/) {}
+    // The desktop's active window when the program starts, if it is another program's.
+    virtual std::optional<DesktopWindow> desktop_active_window() { return std::nullopt; }
+    // Before a top-level window is shown: it belongs to that window of another program, and
+    // the desktop keeps it above that one.
+    virtual void top_level_owned_by_desktop(int /*handle*/, std::uint64_t /*desktop_window*/) {}
 };
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 // sample shows the font as it stands.
 #include <cstring>
 
+#include "commdlg/sample_lines.h"
 #include "commdlg/typeface_choice.h"
 #include "commdlg/res/commdlg_ids.h"
 #include "gdi/gdi_state.h"
@@ -16,9 +17,6 @@
 namespace plat::commdlg {
 
 namespace {
-
-constexpr const char* kSampleClass = "OlvenarFontSample";
-constexpr std::string_view kSampleLines[] = {"AaBb\xC4\xE4\xD6\xF6\xDC\xFC", "12:34"};
 
 // One run of the dialog; it lives on ChooseFont's stack while the dialog is up.
 struct FontDialog {
@@ -198,7 +196,7 @@ BOOL font_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-// The sample: two lines in the chosen font, centred, clipped to the box.
+// The sample: its lines in the chosen font, as many as are whole in the box.
 LRESULT sample_proc(HWND sample, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_PAINT) return DefWindowProc(sample, message, wParam, lParam);
     const controls::PaintScope scope(sample);
@@ -209,12 +207,9 @@ LRESULT sample_proc(HWND sample, UINT message, WPARAM wParam, LPARAM lParam) {
     look::dialog_face(*c, box);
     const Font* font = d ? font_of_object(d->sample_font) : nullptr;
     if (!font) return 0;
-    const int height = font->height();
-    int y = (box.height() - height * 2) / 2;
-    for (const std::string_view line : kSampleLines) {
-        c->inside(box).text(*font, (box.width() - font->text_width(line)) / 2, y, line, look::palette::kWindowText);
-        y += height;
-    }
+    const look::Canvas inside = c->inside(box);
+    for (const SampleLine& line : sample_layout(*font, box))
+        inside.text(*font, line.at.left, line.at.top, line.text, look::palette::kWindowText);
     return 0;
 }
 
@@ -229,6 +224,11 @@ void register_sample_class() {
 }
 
 }  // namespace
+
+const Font* sample_font_of(HWND dialog) {
+    const FontDialog* d = dialog_of(dialog);
+    return d ? font_of_object(d->sample_font) : nullptr;
+}
 
 }  // namespace plat::commdlg
 

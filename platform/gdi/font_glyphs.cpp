@@ -15,8 +15,6 @@ namespace {
 
 FT_F26Dot6 to_26_6(double px) { return static_cast<FT_F26Dot6>(std::lround(px * 64)); }
 
-int round_26_6(FT_Pos v) { return static_cast<int>((v + 32) >> 6); }
-
 void copy_bitmap(const FT_GlyphSlot slot, GlyphBitmap& out) {
     const FT_Bitmap& bm = slot->bitmap;
     out.left = slot->bitmap_left;
@@ -47,7 +45,7 @@ std::unique_ptr<GlyphCache> GlyphCache::create(std::shared_ptr<const Face> face,
 
 GlyphCache::~GlyphCache() { FT_Done_Size(size_); }
 
-int GlyphCache::advance(unsigned char byte) {
+long GlyphCache::advance_64(unsigned char byte) {
     Slot& slot = slots_[byte];
     if (!slot.measured) load(byte, slot);
     return slot.advance;
@@ -73,8 +71,11 @@ void GlyphCache::load(unsigned char byte, Slot& slot) {
     if (FT_Activate_Size(size_) != 0 || FT_Load_Glyph(ft, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return;
     FT_GlyphSlot glyph = ft->glyph;
     if (style_.oblique) FT_GlyphSlot_Oblique(glyph);
+    // Synthetic bold widens the glyph; the design width grows by as much.
+    const FT_Pos hinted = glyph->advance.x;
     if (style_.embolden) FT_GlyphSlot_Embolden(glyph);
-    slot.advance = std::max(0, round_26_6(glyph->advance.x));
+    const long design = static_cast<long>((glyph->linearHoriAdvance + 512) >> 10);
+    slot.advance = std::max(0L, design + static_cast<long>(glyph->advance.x - hinted));
     if (FT_Render_Glyph(glyph, FT_RENDER_MODE_NORMAL) != 0) return;
 
     copy_bitmap(glyph, slot.bitmap);

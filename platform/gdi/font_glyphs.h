@@ -34,8 +34,9 @@ public:
     GlyphCache(const GlyphCache&) = delete;
     GlyphCache& operator=(const GlyphCache&) = delete;
 
-    // The pen advance in whole pixels.
-    int advance(unsigned char byte);
+    // The pen advance in 64ths of a pixel: the face's design width at the size, unhinted, so
+    // that a line is as wide as the metrics the face was made compatible with say.
+    long advance_64(unsigned char byte);
     const GlyphBitmap& bitmap(unsigned char byte);
 
 private:
@@ -45,7 +46,7 @@ private:
     struct Slot {
         bool measured = false;
         bool rendered = false;
-        int advance = 0;
+        long advance = 0;  // 64ths of a pixel
         GlyphBitmap bitmap;
     };
 

@@ -21,8 +21,8 @@ public:
 
     int text_width(std::string_view text) const override {
         long long width = 0;
-        for (const char ch : text) width += glyphs_->advance(static_cast<unsigned char>(ch));
-        return static_cast<int>(std::min<long long>(width, INT_MAX));
+        for (const char ch : text) width += glyphs_->advance_64(static_cast<unsigned char>(ch));
+        return static_cast<int>(std::min<long long>(whole(width), INT_MAX));
     }
 
     void draw(Surface& s, const Region& clip, int x, int y, std::string_view text, std::uint32_t xrgb) const override {
@@ -31,21 +31,24 @@ public:
         Rect touched{};
         // The pen may start far off to the left of a long line: it counts wide, and glyphs
         // are placed only once it is near enough for pixel coordinates to hold them.
-        long long pen = x;
+        // The pen runs in 64ths of a pixel, each glyph set at the whole pixel nearest it, so
+        // that what is drawn is as wide as text_width says.
+        long long pen = 0;
         for (const char ch : text) {
-            if (pen > kFar) break;
+            const long long at = x + whole(pen);
+            if (at > kFar) break;
             const auto byte = static_cast<unsigned char>(ch);
-            if (pen >= -kFar) {
+            if (at >= -kFar) {
                 const GlyphBitmap& g = glyphs_->bitmap(byte);
                 if (g.width > 0) {
-                    const Coverage c{g.coverage, g.width, g.rows, static_cast<int>(pen) + g.left, baseline - g.top};
+                    const Coverage c{g.coverage, g.width, g.rows, static_cast<int>(at) + g.left, baseline - g.top};
                     blend(s, clip, c, xrgb, touched);
                 }
             }
-            pen += glyphs_->advance(byte);
+            pen += glyphs_->advance_64(byte);
         }
         const int left = std::max(x, -kFar);
-        const int right = static_cast<int>(std::clamp<long long>(pen, -kFar, kFar));
+        const int right = static_cast<int>(std::clamp<long long>(x + whole(pen), -kFar, kFar));
         const auto line = [&](int top) {
             fill_solid(s, clip, {left, baseline + top, right, baseline + top + size_.line_thickness}, xrgb, touched);
         };
@@ -55,6 +58,8 @@ public:
     }
 
 private:
+    static long long whole(long long sixty_fourths) { return (sixty_fourths + 32) >> 6; }
+
     // Beyond this from the origin nothing can reach a surface, and glyph offsets still fit an int.
     static constexpr int kFar = 1 << 28;
 

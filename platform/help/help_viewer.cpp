@@ -16,13 +16,16 @@ namespace plat::help {
 namespace {
 
 constexpr const char* kClass = "PlatformHelpWindow";
+// The room around the text, between paragraphs and before a list's items, at 96 dpi.
 constexpr int kMargin = 8;
 constexpr int kParagraphGap = 6;
 constexpr int kItemIndent = 14;
-constexpr int kBar = look::metrics::kScrollBar;
 constexpr int kWheelLines = 3;  // a notch of the wheel
 
 HelpState& help_state() { return state().help; }
+
+int at_dpi(int px) { return look::metrics::scaled(px, gdi().dpi); }
+int bar_width() { return look::metrics::at(gdi().dpi).scroll_bar; }
 
 Rect client_box(HWND window) {
     RECT r;
@@ -45,8 +48,8 @@ void scroll_to(HWND window, int y) {
 void lay_out(HWND window) {
     HelpState& h = help_state();
     if (!h.topic) return;
-    const LayoutStyle style{h.body_font.get(), h.title_font.get(), client_box(window).width() - kBar, kMargin,
-                            kParagraphGap, kItemIndent};
+    const LayoutStyle style{h.body_font.get(), h.title_font.get(), client_box(window).width() - bar_width(),
+                            at_dpi(kMargin), at_dpi(kParagraphGap), at_dpi(kItemIndent)};
     h.layout = lay_out_topic(*h.topic, style);
     h.scroll = 0;
 }
@@ -62,8 +65,8 @@ std::optional<Bar> bar_of(HWND window) {
     const Rect client = client_box(window);
     const int most = max_scroll(window);
     if (most == 0) return std::nullopt;
-    return Bar{{client.right - kBar, 0, client.right, client.height()},
-               {client.height(), kBar},
+    return Bar{{client.right - bar_width(), 0, client.right, client.height()},
+               {client.height(), bar_width()},
                {0, most, help_state().scroll}};
 }
 
@@ -73,7 +76,7 @@ void paint(HWND window) {
     const HDC dc = BeginPaint(window, &ps);
     const DeviceContext* d = find_dc(dc);
     if (d && h.body_font && h.title_font) {
-        const look::Canvas c(gdi().screen, d->clip, d->client.left, d->client.top);
+        const look::Canvas c(gdi().screen, d->clip, d->client.left, d->client.top, gdi().dpi);
         const Rect client = client_box(window);
         c.fill(client, look::palette::kWhite);
         for (const LaidLine& line : h.layout.lines) {
@@ -168,8 +171,9 @@ LRESULT viewer_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 bool open_fonts(HelpState& h) {
     if (h.body_font && h.title_font) return true;
     if (!gdi().fonts) return false;
-    h.body_font = gdi().fonts->open({-11, 0, 400, false, false, false, "Arial"});
-    h.title_font = gdi().fonts->open({-15, 0, 700, false, false, false, "Arial"});
+    // 8 and 11 points: their pixels at 96 dpi, grown with the screen's resolution.
+    h.body_font = gdi().fonts->open({-at_dpi(11), 0, 400, false, false, false, "Arial"});
+    h.title_font = gdi().fonts->open({-at_dpi(15), 0, 700, false, false, false, "Arial"});
     return h.body_font && h.title_font;
 }
 
@@ -184,10 +188,10 @@ HWND make_viewer() {
     // Beside the dialogs, which open at the top left: the right-hand part of the screen.
     const int sw = GetSystemMetrics(SM_CXSCREEN);
     const int sh = GetSystemMetrics(SM_CYSCREEN);
-    const int width = std::min(sw, std::clamp(sw * 2 / 5, 260, 480));
-    const int height = std::min(sh, std::clamp(sh * 3 / 4, 200, 600));
-    return CreateWindowEx(0, kClass, "Hilfe", WS_POPUP | WS_CAPTION | WS_SYSMENU, std::max(0, sw - width - 16),
-                          std::min(16, sh - height), width, height, 0, 0, 0, nullptr);
+    const int width = std::min(sw, std::clamp(sw * 2 / 5, at_dpi(260), at_dpi(480)));
+    const int height = std::min(sh, std::clamp(sh * 3 / 4, at_dpi(200), at_dpi(600)));
+    return CreateWindowEx(0, kClass, "Hilfe", WS_POPUP | WS_CAPTION | WS_SYSMENU, std::max(0, sw - width - at_dpi(16)),
+                          std::min(at_dpi(16), sh - height), width, height, 0, 0, 0, nullptr);
 }
 
 }  // namespace

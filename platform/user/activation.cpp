@@ -63,9 +63,38 @@ void set_app_active(bool active) {
     }
 }
 
+namespace {
+
+// The desktop's active window of another program, as a window of the table that stands for
+// it: an owner for a dialog, placed by its client area. Not linked among the program's own
+// windows: nothing of it is drawn or hit here.
+HWND desktop_active_window(Platform& p) {
+    if (!p.wm.desktop_asked) {
+        p.wm.desktop_asked = true;
+        if (const auto d = p.backend.desktop_active_window(); d && d->id != 0) {
+            Window w;
+            w.class_name = "#desktop";
+            w.proc = DefWindowProc;
+            w.style = WS_POPUP;
+            w.rect = d->client;
+            w.client = d->client;
+            w.desktop_window = d->id;
+            p.wm.desktop_active = p.wm.windows.insert(std::move(w));
+        }
+    }
+    return find_window(p.wm.desktop_active) ? p.wm.desktop_active : 0;
+}
+
+}  // namespace
+
 }  // namespace plat
 
-HWND GetActiveWindow() { return plat::state().wm.active; }
+// While none of the program's windows is active, the desktop's active window is another
+// program's: the one that started this one, which a dialog may be owned by.
+HWND GetActiveWindow() {
+    plat::Platform& p = plat::state();
+    return p.wm.active ? p.wm.active : plat::desktop_active_window(p);
+}
 
 HWND GetFocus() { return plat::state().wm.focus; }
 

@@ -11,7 +11,7 @@ namespace plat {
 inline std::optional<look::Canvas> canvas_of(HDC dc) {
     const DeviceContext* d = find_dc(dc);
     if (!d) return std::nullopt;
-    return look::Canvas(gdi().screen, d->clip, d->client.left, d->client.top);
+    return look::Canvas(gdi().screen, d->clip, d->client.left, d->client.top, gdi().dpi);
 }
 
 }  // namespace plat

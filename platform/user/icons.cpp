@@ -48,6 +48,8 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
     const auto picture = picture_of(icon);
     const auto canvas = plat::canvas_of(dc);
     if (!picture || !canvas) return FALSE;
+    // The platform's own icons are drawn for the screen's resolution; a module's as it has it.
+    if ((icon & 0x0FFF0000) == 0) return plat::look::draw_system_icon(*canvas, x, y, icon & 0xFFFF) ? TRUE : FALSE;
     canvas->picture(x, y, picture->width, picture->height, picture->pixels);
     return TRUE;
 }

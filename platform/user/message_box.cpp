@@ -7,7 +7,7 @@
 #include "kernel/kernel_state.h"
 #include "kernel/resources.h"
 #include "user/dialog/dialog_manager.h"
-#include "user/look/metrics.h"
+#include "user/screen_metrics.h"
 #include "user/look/text_layout.h"
 #include "user/res/platform_ids.h"
 #include "user/window_manager.h"
@@ -20,9 +20,6 @@ struct BoxRequest {
     std::string caption;
     UINT type = 0;
 };
-
-// Around the icon, the text and the button, in pixels.
-constexpr int kMargin = 12;
 
 HICON icon_for(UINT type) {
     switch (type & MB_ICONMASK) {
@@ -71,21 +68,23 @@ void lay_out(HWND dialog, const BoxRequest& box) {
 
     const int screen_w = GetSystemMetrics(SM_CXSCREEN);
     const int screen_h = GetSystemMetrics(SM_CYSCREEN);
-    const int icon_side = icon ? look::metrics::kIcon : 0;
-    const int text_x = kMargin + (icon ? icon_side + kMargin : 0);
-    const TextSize text = measure(dialog, box, std::max(1, screen_w * 5 / 8 - text_x - kMargin));
+    const look::metrics::Metrics m = screen_metrics();
+    const int margin = m.message_box_margin;
+    const int icon_side = icon ? m.icon : 0;
+    const int text_x = margin + (icon ? icon_side + margin : 0);
+    const TextSize text = measure(dialog, box, std::max(1, screen_w * 5 / 8 - text_x - margin));
     RECT button;
     GetWindowRect(GetDlgItem(dialog, IDOK), &button);
     const int button_w = button.right - button.left;
     const int button_h = button.bottom - button.top;
 
     const int body_h = std::max(text.height, icon_side);
-    const int client_w = std::max({text_x + text.width + kMargin, button_w + 2 * kMargin,
-                                   text.caption + 2 * look::metrics::kSystemMenuBox + 2 * kMargin});
-    const int client_h = kMargin + body_h + kMargin + button_h + kMargin;
-    if (icon) move_child(dialog, IDC_MESSAGEBOX_ICON, kMargin, kMargin + (body_h - icon_side) / 2, icon_side, icon_side);
-    move_child(dialog, IDC_MESSAGEBOX_TEXT, text_x, kMargin + (body_h - text.height) / 2, text.width, text.height);
-    move_child(dialog, IDOK, (client_w - button_w) / 2, client_h - kMargin - button_h, button_w, button_h);
+    const int client_w = std::max({text_x + text.width + margin, button_w + 2 * margin,
+                                   text.caption + 2 * m.system_menu_box + 2 * margin});
+    const int client_h = margin + body_h + margin + button_h + margin;
+    if (icon) move_child(dialog, IDC_MESSAGEBOX_ICON, margin, margin + (body_h - icon_side) / 2, icon_side, icon_side);
+    move_child(dialog, IDC_MESSAGEBOX_TEXT, text_x, margin + (body_h - text.height) / 2, text.width, text.height);
+    move_child(dialog, IDOK, (client_w - button_w) / 2, client_h - margin - button_h, button_w, button_h);
 
     const Window* w = find_window(dialog);
     if (!w) return;

@@ -11,7 +11,7 @@ void paint_frame_of(HWND handle) {
     w->frame_pending = false;
     const Font* font = system_font();
     if (!font) return;
-    const look::Canvas canvas(gdi().screen, visible_region(handle, w->rect), w->rect.left, w->rect.top);
+    const look::Canvas canvas(gdi().screen, visible_region(handle, w->rect), w->rect.left, w->rect.top, gdi().dpi);
     look::paint_frame(canvas, {0, 0, w->rect.width(), w->rect.height()}, frame_style_of(w->style), w->text, *font,
                       {.active = w->frame_active, .system_menu_open = w->system_menu_open});
 }

@@ -4,7 +4,7 @@
 
 #include "gdi/dc_access.h"
 #include "user/dc_canvas.h"
-#include "user/look/metrics.h"
+#include "user/screen_metrics.h"
 #include "user/look/palette.h"
 #include "user/look/text_layout.h"
 #include "user/window_manager.h"
@@ -35,12 +35,12 @@ Menu default_system_menu(DWORD style) {
 MenuTracking& tracking() { return state().wm.menu_tracking; }
 
 int entry_height(const MenuItem& item, const Font& font) {
-    return item.separator() ? 2 * look::metrics::kMenuSeparatorPad + 1 : font.height() + 2 * look::metrics::kMenuItemPad;
+    return item.separator() ? 2 * screen_metrics().menu_separator_pad + screen_metrics().border : font.height() + 2 * screen_metrics().menu_item_pad;
 }
 
 // The entry at y pixels from the popup's top, -1 for none.
 int entry_at(const Menu& menu, const Font& font, int y) {
-    int top = look::metrics::kBorder;
+    int top = screen_metrics().border;
     for (std::size_t i = 0; i < menu.items.size(); ++i) {
         const int h = entry_height(menu.items[i], font);
         if (y >= top && y < top + h) return static_cast<int>(i);
@@ -55,20 +55,20 @@ void paint_menu(HWND popup) {
     const auto canvas = canvas_of(dc);
     const Font* font = system_font();
     if (canvas && font && tracking().menu) {
-        using namespace look::metrics;
+        const look::metrics::Metrics& m = canvas->metrics();
         namespace colour = look::palette;
         RECT r;
         GetClientRect(popup, &r);
         canvas->fill({0, 0, r.right, r.bottom}, colour::kWhite);
-        canvas->frame({0, 0, r.right, r.bottom}, kBorder, colour::kFrame);
-        int top = kBorder;
+        canvas->frame({0, 0, r.right, r.bottom}, m.border, colour::kFrame);
+        int top = m.border;
         for (std::size_t i = 0; i < tracking().menu->items.size(); ++i) {
             const MenuItem& item = tracking().menu->items[i];
             const int h = entry_height(item, *font);
-            const Rect row{kBorder, top, r.right - kBorder, top + h};
+            const Rect row{m.border, top, r.right - m.border, top + h};
             top += h;
             if (item.separator()) {
-                canvas->fill({row.left, row.top + kMenuSeparatorPad, row.right, row.top + kMenuSeparatorPad + 1},
+                canvas->fill({row.left, row.top + m.menu_separator_pad, row.right, row.top + m.menu_separator_pad + m.border},
                              colour::kFrame);
                 continue;
             }
@@ -80,16 +80,16 @@ void paint_menu(HWND popup) {
             const std::string_view text = item.text;
             const std::size_t tab = text.find('\t');
             const look::Label label = look::parse_label(text.substr(0, tab));
-            const int y = row.top + kMenuItemPad;
-            canvas->text(*font, kMenuTextIndent, y, label.text, ink);
+            const int y = row.top + m.menu_item_pad;
+            canvas->text(*font, m.menu_text_indent, y, label.text, ink);
             if (label.underline < label.text.size()) {
-                const int x = kMenuTextIndent + font->text_width(std::string_view(label.text).substr(0, label.underline));
+                const int x = m.menu_text_indent + font->text_width(std::string_view(label.text).substr(0, label.underline));
                 const int w = font->text_width(std::string_view(label.text).substr(label.underline, 1));
-                canvas->fill({x, y + font->ascent() + 1, x + w, y + font->ascent() + 2}, ink);
+                canvas->fill({x, y + font->ascent() + m.border, x + w, y + font->ascent() + 2 * m.border}, ink);
             }
             if (tab != std::string_view::npos) {
                 const std::string_view key = text.substr(tab + 1);
-                canvas->text(*font, row.right - kMenuTextIndent - font->text_width(key), y, key, ink);
+                canvas->text(*font, row.right - m.menu_text_indent - font->text_width(key), y, key, ink);
             }
         }
     }
@@ -113,17 +113,17 @@ void ensure_menu_class() {
 }
 
 Rect menu_size(const Menu& menu, const Font& font) {
-    using namespace look::metrics;
-    int width = 0, height = 2 * kBorder;
+    const look::metrics::Metrics m = screen_metrics();
+    int width = 0, height = 2 * m.border;
     for (const MenuItem& item : menu.items) {
         height += entry_height(item, font);
         const std::string_view text = item.text;
         const std::size_t tab = text.find('\t');
         int w = font.text_width(look::parse_label(text.substr(0, tab)).text);
-        if (tab != std::string_view::npos) w += kMenuKeyGap + font.text_width(text.substr(tab + 1));
+        if (tab != std::string_view::npos) w += m.menu_key_gap + font.text_width(text.substr(tab + 1));
         width = std::max(width, w);
     }
-    return {0, 0, width + 2 * kMenuTextIndent + 2 * kBorder, height};
+    return {0, 0, width + 2 * m.menu_text_indent + 2 * m.border, height};
 }
 
 void mark(HWND popup, int entry) {

@@ -1,6 +1,7 @@
 // Window classes and windows as the window manager keeps them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ struct Window {
     HMENU system_menu = 0;       // the window's own copy, once GetSystemMenu has made one
     bool destroying = false;
     LONG user_data = 0;
+    // Nonzero: the window stands for this window of another program on the desktop, as an
+    // owner the program was given; it is never shown or drawn here.
+    std::uint64_t desktop_window = 0;
     std::unique_ptr<ControlData> control;  // a built-in control's own state
 
     bool visible() const { return (style & WS_VISIBLE) != 0; }

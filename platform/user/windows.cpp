@@ -1,6 +1,7 @@
 // Window classes, window creation and destruction, and window data.
 #include <algorithm>
 
+#include "gdi/dc_access.h"
 #include "kernel/profile_store.h"
 #include "user/window_manager.h"
 
@@ -25,7 +26,8 @@ look::FrameStyle frame_style_of(DWORD style) {
     return {.border = (style & WS_BORDER) != 0 && !modal_frame(style),
             .modal_frame = modal_frame(style),
             .caption = caption,
-            .system_menu = caption && (style & WS_SYSMENU)};
+            .system_menu = caption && (style & WS_SYSMENU),
+            .dpi = gdi().dpi};
 }
 
 bool has_frame(DWORD style) { return (style & WS_BORDER) || modal_frame(style); }
@@ -94,7 +96,10 @@ void show_window(HWND handle, bool activate_it) {
     w->style |= WS_VISIBLE;
     invalidate(handle, w->rect, true);
     if (!w->child()) {
-        state().backend.top_level_named(static_cast<int>(handle), w->text, static_cast<int>(top_level_of(w->owner)));
+        const HWND owner = top_level_of(w->owner);
+        state().backend.top_level_named(static_cast<int>(handle), w->text, static_cast<int>(owner));
+        if (const Window* o = find_window(owner); o && o->desktop_window)
+            state().backend.top_level_owned_by_desktop(static_cast<int>(handle), o->desktop_window);
         state().backend.top_level_shown(static_cast<int>(handle), w->rect, (w->ex_style & WS_EX_TOPMOST) != 0);
         if (activate_it) activate(handle);
     }

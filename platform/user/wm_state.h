@@ -19,6 +19,9 @@ struct WindowManagerState {
     HWND focus = 0;
     HWND capture = 0;
     bool app_active = true;
+    // The desktop's active window of another program at start-up, asked for once.
+    bool desktop_asked = false;
+    HWND desktop_active = 0;
     std::map<HWND, dialog::DialogData> dialogs;
     HandleTable<Menu> menus{HandleKind::Menu};
     MenuTracking menu_tracking;

@@ -540,6 +540,30 @@ protected:
             Environment{{"DISPLAY", server_->display()}, {"HOME", (dir_ / "home").string()}, {"XDG_CONFIG_HOME", ""}},
             dir_ / "openbox.err");
         ASSERT_TRUE(eventually([&] { return x_->window_manager_running(); }, kStartUp)) << "openbox did not start";
+        // Its check window comes before it manages new windows: one of the test's own,
+        // listed, shows it does.
+        const unsigned long probe = open_listed_window(0, 0, 10, 10);
+        ASSERT_NE(probe, 0u) << "openbox manages no window";
+        x_->close_window(probe);
+        ASSERT_TRUE(eventually([&] { return x_->listed_windows().empty(); }, kStartUp));
+    }
+    // A window of the test's own that the window manager lists; a window mapped while it
+    // is still starting up may stay unmanaged, so it is opened again until it is listed.
+    unsigned long open_listed_window(int x, int y, int width, int height) {
+        unsigned long window = 0;
+        int looks = 0;
+        const bool listed = eventually(
+            [&] {
+                const std::vector<unsigned long> all = x_->listed_windows();
+                if (window && std::find(all.begin(), all.end(), window) != all.end()) return true;
+                if (looks++ % 25 == 0) {
+                    if (window) x_->close_window(window);
+                    window = x_->open_window(x, y, width, height);
+                }
+                return false;
+            },
+            kStartUp);
+        return listed ? window : 0;
     }
     // The window the window manager lists under the dialog's title; 0 when none came.
     unsigned long listed_dialog(ChildProcess& program) {
@@ -601,6 +625,44 @@ TEST_F(ConfigureUnderAWindowManager, MovesByItsCaption) {
     EXPECT_TRUE(eventually([&] { return x_->position(dialog) == std::pair{before.first + 200, before.second + 120}; },
                            kStartUp))
         << "the window did not follow the pointer";
+}
+
+// "/c" from the desktop's settings: the program that started it is the active window, and the
+// dialog belongs to it, placed at (8, 16) dialog units of its client area and kept above it.
+TEST_F(ConfigureUnderAWindowManager, SlashCIsOwnedByTheActiveWindowAndPlacedInItsClientArea) {
+    const unsigned long other = open_listed_window(200, 150, 500, 380);
+    ASSERT_NE(other, 0u) << "the window manager does not list a window of another program";
+    xdotool({"windowactivate", "--sync", std::to_string(other)});
+    ASSERT_TRUE(eventually([&] { return x_->active_window() == other; }, kStartUp));
+    std::pair<int, int> client{-1, -1};
+    ASSERT_TRUE(eventually([&] {
+        const auto now = x_->position(other).value_or(std::pair{-1, -1});
+        const bool settled = now == client && now.first >= 0;
+        client = now;
+        return settled;
+    }, kStartUp));
+    ChildProcess program(OLVENAR_BIN, {"/c"}, saver_environment(dir_, server_->display()), dir_ / "configure.err");
+    const unsigned long dialog = listed_dialog(program);
+    ASSERT_NE(dialog, 0u) << program.err();
+    EXPECT_EQ(x_->transient_for(dialog), other);
+    // At 96 dpi the dialog's 8-point Arial makes a unit 7/4 pixels wide and 12/8 high, and
+    // the modal frame (5 pixels) and the caption with its line (19) lie above its client area.
+    const std::pair<int, int> expected{client.first + 8 * 7 / 4 - 5, client.second + 16 * 12 / 8 - 5 - 19};
+    EXPECT_TRUE(eventually([&] { return x_->position(dialog) == expected; }, kStartUp))
+        << "at " << x_->position(dialog).value_or(std::pair{-1, -1}).first << ", "
+        << x_->position(dialog).value_or(std::pair{-1, -1}).second << ", not " << expected.first << ", "
+        << expected.second;
+    // Activating the other window leaves the dialog above it.
+    xdotool({"windowactivate", std::to_string(other)});
+    const auto above = [&] {
+        const std::vector<unsigned long> order = x_->stacking();
+        const auto o = std::find(order.begin(), order.end(), other), d = std::find(order.begin(), order.end(), dialog);
+        return o != order.end() && d != order.end() && d > o;
+    };
+    EXPECT_TRUE(eventually(above, kStartUp));
+    xdotool({"windowactivate", "--sync", std::to_string(dialog)});
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(program.wait_for_exit(kStartUp)) << program.err();
 }
 
 struct StartFailure {

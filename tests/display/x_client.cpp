@@ -310,6 +310,18 @@ std::vector<unsigned long> XClient::listed_windows() {
     return long_property(d, DefaultRootWindow(d), "_NET_CLIENT_LIST", XA_WINDOW);
 }
 
+std::vector<unsigned long> XClient::stacking() {
+    Display* d = dpy(display_);
+    return long_property(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+}
+
+unsigned long XClient::transient_for(unsigned long window) {
+    Display* d = dpy(display_);
+    const WindowsMayVanish vanishing(d);
+    Window owner = 0;
+    return XGetTransientForHint(d, window, &owner) ? owner : 0;
+}
+
 unsigned long XClient::active_window() {
     Display* d = dpy(display_);
     const std::vector<unsigned long> active = long_property(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);

@@ -83,6 +83,10 @@ public:
     bool window_manager_running();
     std::vector<unsigned long> listed_windows();
     unsigned long active_window();
+    // The listed windows from bottom to top (_NET_CLIENT_LIST_STACKING).
+    std::vector<unsigned long> stacking();
+    // The window a window belongs to (WM_TRANSIENT_FOR); 0 when none.
+    unsigned long transient_for(unsigned long window);
     std::vector<std::string> states(unsigned long window);
     // Where a window's top-left corner is on the screen, inside a window manager's frame too.
     std::optional<std::pair<int, int>> position(unsigned long window);

@@ -50,6 +50,14 @@ TEST(ConfigureFont, TheChoiceReachesTheFileOnlyThroughBothOks) {
         // Reached by Tab too: back from the Font dialog the focus is on its button.
         {"by Tab", {"key Tab", "key Tab", "key Tab", "key Space", "key Alt+G", "type 20", "key Enter", "key Alt+O"},
          "FontHeight=-27\n"},
+        // A click into the size box leaves the caret there; typing over "12" needs the text
+        // selected first: by a double click on it, or by the select-all keys.
+        {"double click", {"key Alt+F", "move 365 133", "click left", "click left", "type 36", "key Enter", "key Enter"},
+         "FontHeight=-48\n"},
+        {"Ctrl+A", {"key Alt+F", "move 365 133", "click left", "key Ctrl+A", "type 36", "key Enter", "key Enter"},
+         "FontHeight=-48\n"},
+        {"click alone", {"key Alt+F", "move 365 133", "click left", "key End", "type 4", "key Enter", "key Enter"},
+         "FontHeight=-165\n"},  // 124 points
     };
     for (const Case& c : cases) {
         TempDir dir;

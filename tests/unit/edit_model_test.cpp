@@ -116,6 +116,32 @@ TEST(EditModel, SelectClampsAndMinusOneDropsTheSelection) {
     EXPECT_EQ(e.caret(), 3u);
 }
 
+TEST(EditModel, ADoubleClickSelectsTheWordOrTheSpacesThere) {
+    struct Case {
+        const char* text;
+        std::size_t at;
+        std::size_t begin, end;
+    };
+    const Case cases[] = {
+        {"12", 0, 0, 2},          {"12", 2, 0, 2},  // at its end: still the word
+        {"ab  cd", 1, 0, 2},      {"ab  cd", 2, 0, 2}, {"ab  cd", 3, 2, 4}, {"ab  cd", 4, 4, 6},
+        {"ab  cd", 99, 4, 6},     {"", 0, 0, 0},    {"x.y z", 1, 0, 3},
+    };
+    for (const Case& c : cases) {
+        EditModel e;
+        e.set_text(c.text);
+        e.select_word(c.at);
+        EXPECT_EQ(e.selection_begin(), c.begin) << c.text << " at " << c.at;
+        EXPECT_EQ(e.selection_end(), c.end) << c.text << " at " << c.at;
+    }
+    // A password box shows no words: the whole text.
+    EditModel secret(true);
+    secret.set_text("ab cd");
+    secret.select_word(1);
+    EXPECT_EQ(secret.selection_begin(), 0u);
+    EXPECT_EQ(secret.selection_end(), 5u);
+}
+
 TEST(EditModel, ClicksFindTheNearestCaretPosition) {
     const auto width = [](std::string_view s) { return static_cast<int>(s.size()) * (s == "W" ? 10 : 4); };
     // Edges at 0, 4, 14, 18.

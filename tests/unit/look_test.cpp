@@ -26,7 +26,7 @@ struct Board {
     explicit Board(int w, int h) : surface(w, h) {
         for (auto& p : surface.pixels()) p = kBackdrop;
     }
-    Canvas canvas() { return Canvas(surface, Region(surface.bounds()), 0, 0); }
+    Canvas canvas(int dpi = metrics::kBaseDpi) { return Canvas(surface, Region(surface.bounds()), 0, 0, dpi); }
     std::uint32_t at(int x, int y) const { return surface.at(x, y); }
     // How many pixels of r have the colour.
     int count(const Rect& r, std::uint32_t colour) const {
@@ -147,22 +147,39 @@ TEST(LookPainter, CheckBoxesCrossWhenCheckedAndMarkTheirLabel) {
     const Rect r{0, 0, 60, 15};
     Board off(60, 15);
     check_box(off.canvas(), r, "&Kennwortschutz", kFont, {});
-    const int top = (15 - metrics::kCheckBox) / 2;
+    const int top = (15 - metrics::kClassic.check_box) / 2;
     EXPECT_EQ(off.at(0, top), kBlack);
     EXPECT_EQ(off.at(6, top + 6), kWhite);
     Board on(60, 15);
     check_box(on.canvas(), r, "&Kennwortschutz", kFont, {.checked = true});
     EXPECT_EQ(on.at(6, top + 6), kBlack) << "the cross's centre";
     EXPECT_EQ(on.at(2, top + 2), kBlack);
-    EXPECT_EQ(on.at(metrics::kCheckBox - 3, top + 2), kBlack);
+    EXPECT_EQ(on.at(metrics::kClassic.check_box - 3, top + 2), kBlack);
     EXPECT_EQ(on.at(6, top + 2), kWhite);
     // The label starts after the box and its gap; the text clips at the control's edge.
-    const int text_x = metrics::kCheckBox + metrics::kCheckBoxGap;
+    const int text_x = metrics::kClassic.check_box + metrics::kClassic.check_box_gap;
     EXPECT_EQ(on.at(text_x + 1, 6), kBlack);
     EXPECT_EQ(on.count({0, 0, 60, 15}, kBackdrop), 0);
     Board focused(60, 15);
     check_box(focused.canvas(), r, "K", kFont, {.focused = true});
     EXPECT_GT(focused.count({text_x - 1, 0, text_x, 15}, kBlack), 2) << "dots left of the label";
+}
+
+TEST(LookPainter, RadioMarksAreRoundAndGrowWithTheResolution) {
+    for (const int dpi : {96, 192}) {
+        const int side = metrics::at(dpi).check_box;
+        const Rect r{0, 0, 4 * side, side};
+        Board on(4 * side, side);
+        radio_button(on.canvas(dpi), r, "&Ja", kFont, {.checked = true});
+        EXPECT_EQ(on.at(side / 2, side / 2), kBlack) << dpi << ": the dot";
+        EXPECT_EQ(on.at(side / 2, 0), kBlack) << "the ring's top";
+        EXPECT_EQ(on.at(0, 0), kDialogFace) << "round: the corner is the face";
+        EXPECT_EQ(on.at(side / 2, side / 5), kWhite) << "between ring and dot";
+        Board off(4 * side, side);
+        radio_button(off.canvas(dpi), r, "&Ja", kFont, {});
+        EXPECT_EQ(off.at(side / 2, side / 2), kWhite);
+    }
+    EXPECT_EQ(metrics::at(192).check_box, 2 * metrics::kClassic.check_box);
 }
 
 TEST(LookPainter, GroupBoxesSetTheirLabelIntoTheTopLine) {
@@ -171,8 +188,8 @@ TEST(LookPainter, GroupBoxesSetTheirLabelIntoTheTopLine) {
     group_box(b.canvas(), {0, 0, 80, 40}, "Kennwort", kFont, false);
     const int line = FixedFont::kHeight / 2;
     EXPECT_EQ(b.at(2, line), kBlack);
-    EXPECT_EQ(b.at(metrics::kGroupLabelIndent - metrics::kGroupLabelPad - 1, line), kBlack);
-    EXPECT_EQ(b.at(metrics::kGroupLabelIndent - 1, line), kDialogFace) << "clear round the label";
+    EXPECT_EQ(b.at(metrics::kClassic.group_label_indent - metrics::kClassic.group_label_pad - 1, line), kBlack);
+    EXPECT_EQ(b.at(metrics::kClassic.group_label_indent - 1, line), kDialogFace) << "clear round the label";
     EXPECT_EQ(b.at(79, 20), kBlack);
     EXPECT_EQ(b.at(40, 39), kBlack);
     EXPECT_EQ(b.at(40, 20), kDialogFace);
@@ -194,10 +211,10 @@ TEST(LookFrame, LayoutAndItsInverseAgree) {
     const FrameStyle dialog{.modal_frame = true, .caption = true, .system_menu = true};
     const Rect window{0, 0, 200, 100};
     const FrameLayout l = frame_layout(window, dialog);
-    const int e = metrics::kModalFrame;
-    EXPECT_EQ(l.caption, (Rect{e, e, 200 - e, e + metrics::kCaptionHeight}));
-    EXPECT_EQ(l.system_menu, (Rect{e, e, e + metrics::kSystemMenuBox, e + metrics::kCaptionHeight}));
-    EXPECT_EQ(l.client, (Rect{e, e + metrics::kCaptionHeight + 1, 200 - e, 100 - e}));
+    const int e = metrics::kClassic.modal_frame;
+    EXPECT_EQ(l.caption, (Rect{e, e, 200 - e, e + metrics::kClassic.caption_height}));
+    EXPECT_EQ(l.system_menu, (Rect{e, e, e + metrics::kClassic.system_menu_box, e + metrics::kClassic.caption_height}));
+    EXPECT_EQ(l.client, (Rect{e, e + metrics::kClassic.caption_height + 1, 200 - e, 100 - e}));
     EXPECT_EQ(window_for_client(l.client, dialog), window);
     for (const FrameStyle& s : {FrameStyle{}, FrameStyle{.border = true}, FrameStyle{.caption = true}}) {
         const Rect client = frame_layout(window, s).client;
@@ -215,7 +232,7 @@ TEST(LookFrame, ActiveDialogsHaveANavyCaptionAndFrame) {
     const FrameLayout l = frame_layout(window, dialog);
     EXPECT_EQ(b.at(0, 30), kBlack);
     EXPECT_EQ(b.at(2, 30), kNavy) << "the band";
-    EXPECT_EQ(b.at(metrics::kModalFrame - 1, 30), kBlack);
+    EXPECT_EQ(b.at(metrics::kClassic.modal_frame - 1, 30), kBlack);
     EXPECT_EQ(b.at(l.client.left + 3, l.client.top + 3), kBackdrop) << "the client area is not touched";
     EXPECT_EQ(b.at(l.caption.right - 2, l.caption.top + 2), kNavy);
     EXPECT_EQ(b.at(l.caption.left + 1, l.caption.top + 1), kLightGrey) << "the system-menu box";
@@ -224,7 +241,7 @@ TEST(LookFrame, ActiveDialogsHaveANavyCaptionAndFrame) {
               l.caption.width());
     // "Titel" (30 pixels) centred in the part right of the box.
     const int x = l.title.left + (l.title.width() - 30) / 2;
-    const int y = l.caption.top + (metrics::kCaptionHeight - FixedFont::kHeight) / 2;
+    const int y = l.caption.top + (metrics::kClassic.caption_height - FixedFont::kHeight) / 2;
     EXPECT_EQ(b.at(x + 1, y + 3), kWhite);
     EXPECT_EQ(b.at(x - 1, y + 3), kNavy);
 
@@ -239,9 +256,9 @@ TEST(LookLists, SelectedRowsAreHighlightedAndTheFocusRowDotted) {
     list_item(b.canvas(), {0, 0, 40, 12}, "ab", kFont, false, false);
     list_item(b.canvas(), {0, 12, 40, 24}, "ab", kFont, true, true);
     EXPECT_EQ(b.at(30, 6), kWhite);
-    EXPECT_EQ(b.at(metrics::kEditMargin + 1, 1 + 3), kBlack) << "text on a plain row";
+    EXPECT_EQ(b.at(metrics::kClassic.edit_margin + 1, 1 + 3), kBlack) << "text on a plain row";
     EXPECT_EQ(b.at(30, 18), kNavy);
-    EXPECT_EQ(b.at(metrics::kEditMargin + 1, 13 + 3), kWhite) << "text on the selected row";
+    EXPECT_EQ(b.at(metrics::kClassic.edit_margin + 1, 13 + 3), kWhite) << "text on the selected row";
     EXPECT_EQ(b.at(0, 12), kWhite) << "the focus dots show on the highlight";
     EXPECT_EQ(b.at(1, 12), kNavy);
 }
@@ -270,18 +287,52 @@ TEST(LookIcons, SystemIconsAreThePlatformsOwn) {
     for (const unsigned id : {kIconHand, kIconQuestion, kIconExclamation, kIconAsterisk}) {
         const auto icon = system_icon(id);
         ASSERT_TRUE(icon) << id;
-        EXPECT_EQ(icon->width, metrics::kIcon);
-        EXPECT_EQ(icon->height, metrics::kIcon);
-        ASSERT_EQ(icon->pixels.size(), std::size_t(metrics::kIcon * metrics::kIcon));
+        EXPECT_EQ(icon->width, metrics::kClassic.icon);
+        EXPECT_EQ(icon->height, metrics::kClassic.icon);
+        ASSERT_EQ(icon->pixels.size(), std::size_t(metrics::kClassic.icon * metrics::kClassic.icon));
         EXPECT_EQ(icon->pixels[0] >> 24, 0u) << "the corner shows through";
     }
-    const auto centre = [](unsigned id, int x, int y) { return system_icon(id)->pixels[y * metrics::kIcon + x]; };
+    const auto centre = [](unsigned id, int x, int y) { return system_icon(id)->pixels[y * metrics::kClassic.icon + x]; };
     EXPECT_EQ(centre(kIconExclamation, 5, 16), 0xFFFFFF00u) << "yellow disc";
     EXPECT_EQ(centre(kIconExclamation, 15, 10), 0xFF000000u) << "black mark";
     EXPECT_EQ(centre(kIconHand, 16, 5), 0xFFFF0000u) << "red sign";
     EXPECT_EQ(centre(kIconAsterisk, 14, 16), 0xFF0000FFu) << "blue i";
     EXPECT_FALSE(system_icon(0x7F00));
     EXPECT_FALSE(system_icon(100));
+}
+
+TEST(LookIcons, AtALargerResolutionTheyAreDrawnForTheirSizeNotStretched) {
+    for (const unsigned id : {kIconHand, kIconQuestion, kIconExclamation, kIconAsterisk}) {
+        Board classic(40, 40), large(80, 80);
+        ASSERT_TRUE(draw_system_icon(classic.canvas(96), 0, 0, id));
+        ASSERT_TRUE(draw_system_icon(large.canvas(192), 0, 0, id));
+        EXPECT_EQ(classic.at(32, 32), kBackdrop) << "the classic picture is 32 pixels";
+        EXPECT_EQ(large.at(64, 64), kBackdrop) << "at 192 dpi, 64";
+        EXPECT_EQ(classic.at(0, 0), kBackdrop) << "the corners show through";
+        EXPECT_EQ(large.at(0, 0), kBackdrop);
+        // The same picture: where the classic one has a colour in the middle of a run of it,
+        // the large one has it at twice the place.
+        int same = 0, compared = 0;
+        for (int y = 1; y < 31; ++y)
+            for (int x = 1; x < 31; ++x) {
+                const std::uint32_t c = classic.at(x, y);
+                if (classic.at(x - 1, y) != c || classic.at(x + 1, y) != c || classic.at(x, y - 1) != c ||
+                    classic.at(x, y + 1) != c)
+                    continue;
+                ++compared;
+                same += large.at(2 * x, 2 * y) == c;
+            }
+        EXPECT_GT(same, compared * 9 / 10) << id;
+        // Drawn for the size: the edges are not blocks of four equal pixels everywhere.
+        int mixed = 0;
+        for (int y = 0; y < 64; y += 2)
+            for (int x = 0; x < 64; x += 2) {
+                const std::uint32_t c = large.at(x, y);
+                mixed += large.at(x + 1, y) != c || large.at(x, y + 1) != c || large.at(x + 1, y + 1) != c;
+            }
+        EXPECT_GT(mixed, 8) << id;
+    }
+    EXPECT_FALSE(draw_system_icon(Board(4, 4).canvas(192), 0, 0, 100));
 }
 
 TEST(LookCanvas, PicturesKeepTheirTransparencyAndClip) {

@@ -132,7 +132,7 @@ TEST_F(Controls, AnAutomaticCheckBoxTurnsItsMarkBeforeTheParentHears) {
     pump();
     EXPECT_EQ(commands, (std::vector<Command>{{108, BN_CLICKED}}));
     EXPECT_EQ(SendMessage(box, BM_GETCHECK, 0, 0), 1);
-    const int top = 10 + (16 - plat::look::metrics::kCheckBox) / 2;
+    const int top = 10 + (16 - plat::look::metrics::kClassic.check_box) / 2;
     EXPECT_EQ(at(10 + 6, top + 6), kBlack) << "the cross";
     SendMessage(box, BM_CLICK, 0, 0);
     EXPECT_EQ(SendMessage(box, BM_GETCHECK, 0, 0), 0);
@@ -145,6 +145,24 @@ TEST_F(Controls, AnAutomaticCheckBoxTurnsItsMarkBeforeTheParentHears) {
     pump();
     EXPECT_EQ(commands.size(), 2u);
     EXPECT_EQ(SendMessage(group, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+}
+
+TEST_F(Controls, AnAutomaticRadioButtonTakesTheDotFromTheOthersOfItsGroup) {
+    const HWND a = control("BUTTON", "&Eins", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 11, 10, 10, 100, 16);
+    const HWND b = control("BUTTON", "&Zwei", BS_AUTORADIOBUTTON, 12, 10, 30, 100, 16);
+    const HWND c = control("BUTTON", "&Drei", BS_AUTORADIOBUTTON | WS_GROUP, 13, 10, 50, 100, 16);
+    ASSERT_TRUE(a && b && c);
+    SendMessage(a, BM_SETCHECK, 1, 0);
+    SendMessage(c, BM_SETCHECK, 1, 0);
+    click(15, 38);
+    pump();
+    EXPECT_EQ(commands, (std::vector<Command>{{12, BN_CLICKED}}));
+    EXPECT_EQ(SendMessage(a, BM_GETCHECK, 0, 0), 0) << "its group's other one";
+    EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), 1);
+    EXPECT_EQ(SendMessage(c, BM_GETCHECK, 0, 0), 1) << "another group's";
+    const int side = plat::look::metrics::kClassic.check_box;
+    EXPECT_EQ(at(10 + side / 2, 30 + 8), kBlack) << "the dot";
+    EXPECT_EQ(at(10 + side / 2, 10 + 8), kWhite) << "no dot";
 }
 
 TEST_F(Controls, StaticsShowTextIconsAndFrames) {
@@ -226,7 +244,7 @@ TEST_F(Controls, APasswordEditShowsOneMaskACharacterAndOnlyWhatFits) {
     EXPECT_LT(all.size(), 46u);
     const plat::Font* font = plat::font_of_object(0);
     ASSERT_TRUE(font);
-    EXPECT_LE(font->text_width(all), plat::find_window(plain)->client.width() - 2 * plat::look::metrics::kEditMargin);
+    EXPECT_LE(font->text_width(all), plat::find_window(plain)->client.width() - 2 * plat::look::metrics::kClassic.edit_margin);
 }
 
 TEST_F(Controls, TheCaretBlinksInTheFocusedEditAndTheMouseSelects) {
@@ -235,7 +253,7 @@ TEST_F(Controls, TheCaretBlinksInTheFocusedEditAndTheMouseSelects) {
     SetFocus(edit);
     pump();
     const plat::Rect client = plat::find_window(edit)->client;
-    const int text_x = client.left + plat::look::metrics::kEditMargin;
+    const int text_x = client.left + plat::look::metrics::kClassic.edit_margin;
     const plat::Rect caret_column{text_x, client.top, text_x + 1, client.bottom};
     const int on = count(caret_column, kBlack);
     EXPECT_GT(on, 5) << "the caret at the start";
@@ -296,8 +314,8 @@ TEST_F(Controls, AListBoxKeepsItsItemsSortedAndMovesByKeysLettersAndMouse) {
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), top);
     // Dragging the thumb to the bottom of the bar shows the last page.
     SendMessage(list, LB_SETTOPINDEX, 0, 0);
-    const int bar_x = client.right - plat::look::metrics::kScrollBar / 2;
-    input({.kind = plat::InputKind::PointerMove, .x = bar_x, .y = client.top + plat::look::metrics::kScrollBar + 2});
+    const int bar_x = client.right - plat::look::metrics::kClassic.scroll_bar / 2;
+    input({.kind = plat::InputKind::PointerMove, .x = bar_x, .y = client.top + plat::look::metrics::kClassic.scroll_bar + 2});
     input({.kind = plat::InputKind::ButtonDown});
     input({.kind = plat::InputKind::PointerMove, .x = bar_x, .y = client.bottom + 40});
     input({.kind = plat::InputKind::ButtonUp});

@@ -462,7 +462,7 @@ TEST_F(Dialogs, AClickOnTheSystemMenuBoxOpensTheMenuAndAnEntryIsChosenByAClick) 
                                                                     plat::frame_style_of(win->style));
                 const int box_x = win->rect.left + layout.system_menu.left + 4;
                 const int box_y = win->rect.top + layout.system_menu.top + 4;
-                const int entry = plat::system_font()->height() + 2 * look::metrics::kMenuItemPad;
+                const int entry = plat::system_font()->height() + 2 * look::metrics::kClassic.menu_item_pad;
                 const int close_y = win->rect.top + layout.system_menu.bottom + 1 + entry + entry / 2;
                 auto& input = clicking_platform->queue.input;
                 input.push_back({.kind = plat::InputKind::PointerMove, .x = box_x, .y = box_y});

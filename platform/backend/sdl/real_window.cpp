@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "backend/sdl/x11_active_window.h"
+
 namespace plat {
 namespace {
 
@@ -42,7 +44,8 @@ void set_icon(SDL_Window* window, const WindowIcon& icon) {
 }  // namespace
 
 std::unique_ptr<RealWindow> RealWindow::open(WindowRole role, const WindowPlace& place, bool topmost,
-                                             const WindowIcon& icon, bool x11, SharedScreen* shared) {
+                                             const WindowIcon& icon, bool x11, SharedScreen* shared,
+                                             unsigned long transient_for) {
     // Past the window manager, one window may cover the union of all monitors and stay above
     // everything; only the saver goes there.
     const bool override_redirect = role == WindowRole::Saver && x11;
@@ -59,6 +62,8 @@ std::unique_ptr<RealWindow> RealWindow::open(WindowRole role, const WindowPlace&
         real->shared_ = shared;
         real->xwindow_ = info.info.x11.window;
     }
+    if (transient_for && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        x11_set_transient_for(info.info.x11.display, info.info.x11.window, transient_for);
     set_icon(window, icon);
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);

@@ -35,9 +35,10 @@ struct WindowPlace {
 class RealWindow {
 public:
     // With a shared screen the window shows the screen's pixels straight from it, where it
-    // can (of the same depth); otherwise from a copy in a surface of SDL's.
+    // can (of the same depth); otherwise from a copy in a surface of SDL's. transient_for: an X
+    // window of another program that this one belongs to, marked so before it is shown.
     static std::unique_ptr<RealWindow> open(WindowRole role, const WindowPlace& place, bool topmost, const WindowIcon& icon,
-                                            bool x11, SharedScreen* shared);
+                                            bool x11, SharedScreen* shared, unsigned long transient_for = 0);
     ~RealWindow();
     RealWindow(const RealWindow&) = delete;
     RealWindow& operator=(const RealWindow&) = delete;

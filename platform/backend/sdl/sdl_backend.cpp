@@ -15,6 +15,7 @@
 #include "backend/sdl/signals.h"
 #include "backend/sdl/x11_compose_cache.h"
 #include "backend/sdl/x11_capture.h"
+#include "backend/sdl/x11_active_window.h"
 #include "backend/sdl/x11_dpi.h"
 #include "backend/sdl/x11_idle.h"
 #include "kernel/cp1252.h"
@@ -282,8 +283,10 @@ void SdlBackend::set_pointer(int x, int y) {
 
 void SdlBackend::show_pointer(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
-std::unique_ptr<RealWindow> SdlBackend::open_window(WindowRole role, const WindowPlace& place, bool topmost) {
-    std::unique_ptr<RealWindow> window = RealWindow::open(role, place, topmost, options_.icon, x11_, shared_.get());
+std::unique_ptr<RealWindow> SdlBackend::open_window(WindowRole role, const WindowPlace& place, bool topmost,
+                                                    unsigned long transient_for) {
+    std::unique_ptr<RealWindow> window =
+        RealWindow::open(role, place, topmost, options_.icon, x11_, shared_.get(), transient_for);
     if (!window) {
         std::fprintf(stderr, "olvenar: cannot open a window on the display: %s\n", SDL_GetError());
         pending_.push_back({.kind = InputKind::Quit, .exit_code = 1});
@@ -319,10 +322,12 @@ void SdlBackend::top_level_shown(int handle, const Rect& rect, bool topmost) {
         it->second->move(place);
         return;
     }
-    auto window = open_window(WindowRole::TopLevel, place, topmost);
+    const auto name = names_.find(handle);
+    const unsigned long desktop_owner = name != names_.end() ? static_cast<unsigned long>(name->second.desktop_owner) : 0;
+    auto window = open_window(WindowRole::TopLevel, place, topmost, desktop_owner);
     if (!window) return;
     // The desktop lists it under its title and keeps it above the window it belongs to.
-    if (const auto name = names_.find(handle); name != names_.end()) {
+    if (name != names_.end()) {
         SDL_SetWindowTitle(window->sdl(), name->second.title.c_str());
         if (const auto owner = top_levels_.find(name->second.owner); owner != top_levels_.end())
             SDL_SetWindowModalFor(window->sdl(), owner->second->sdl());
@@ -331,7 +336,17 @@ void SdlBackend::top_level_shown(int handle, const Rect& rect, bool topmost) {
 }
 
 void SdlBackend::top_level_named(int handle, std::string_view title, int owner) {
-    names_[handle] = {cp1252_to_utf8(title), owner};
+    names_[handle] = {cp1252_to_utf8(title), owner, 0};
+}
+
+std::optional<DesktopWindow> SdlBackend::desktop_active_window() {
+    // The program's own windows are all its own screen's while the saver or the trial runs.
+    if (!x11_ || options_.trial_size) return std::nullopt;
+    return x11_active_window(x_display(), area_);
+}
+
+void SdlBackend::top_level_owned_by_desktop(int handle, std::uint64_t desktop_window) {
+    names_[handle].desktop_owner = desktop_window;
 }
 
 void SdlBackend::top_level_hidden(int handle) {

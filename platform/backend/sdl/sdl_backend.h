@@ -57,6 +57,8 @@ public:
     void top_level_shown(int handle, const Rect& rect, bool topmost) override;
     void top_level_hidden(int handle) override;
     void top_level_named(int handle, std::string_view title, int owner) override;
+    std::optional<DesktopWindow> desktop_active_window() override;
+    void top_level_owned_by_desktop(int handle, std::uint64_t desktop_window) override;
 
 private:
     // SDL's video, from the backend's start to its end, after everything made with it.
@@ -84,7 +86,8 @@ private:
     void handle_pointer(std::uint32_t window_id, int x, int y);
     void handle_window(const SDL_WindowEvent& e);
     RealWindow* find_window(std::uint32_t id);
-    std::unique_ptr<RealWindow> open_window(WindowRole role, const WindowPlace& place, bool topmost);
+    std::unique_ptr<RealWindow> open_window(WindowRole role, const WindowPlace& place, bool topmost,
+                                            unsigned long transient_for = 0);
 
     X11ErrorHandling x11_errors_;
     Session session_;
@@ -102,6 +105,7 @@ private:
     struct Name {
         std::string title;  // UTF-8
         int owner = 0;
+        std::uint64_t desktop_owner = 0;  // another program's window it belongs to
     };
     std::map<int, Name> names_;  // of the top-level windows about to be shown
     const Surface* screen_ = nullptr;  // the surface last presented, while the program runs

@@ -1,5 +1,8 @@
-// BUTTON: push buttons (the default one with its heavy frame), automatic check boxes and
-// group boxes. A click is a press and a release over the button, by mouse or Space.
+// BUTTON: push buttons (the default one with its heavy frame), check boxes, radio buttons
+// and group boxes. A click is a press and a release over the button, by mouse or Space.
+#include <algorithm>
+#include <vector>
+
 #include "user/controls/control.h"
 #include "user/look/painter.h"
 
@@ -33,6 +36,9 @@ void paint(HWND handle, const ButtonData& data) {
     } else if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX) {
         look::check_box(*c, box, w->text, *font,
                         {.checked = data.checked, .pressed = data.pressed, .focused = focused, .disabled = !w->enabled()});
+    } else if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) {
+        look::radio_button(*c, box, w->text, *font,
+                           {.checked = data.checked, .pressed = data.pressed, .focused = focused, .disabled = !w->enabled()});
     } else {
         look::push_button(*c, box, w->text, *font,
                           {.pressed = data.pressed, .is_default = kind == BS_DEFPUSHBUTTON, .focused = focused,
@@ -46,13 +52,39 @@ void set_pressed(HWND handle, ButtonData& data, bool pressed) {
     repaint(handle);
 }
 
-// What a completed click does: an automatic check box turns its mark over; the parent hears.
+void set_checked(HWND handle, bool checked) {
+    ButtonData* data = data_of<ButtonData>(handle);
+    if (!data || data->checked == checked) return;
+    data->checked = checked;
+    repaint(handle);
+}
+
+// An automatic radio button chosen: the others of its group (from a WS_GROUP control to the
+// next, in the order the parent made them) lose their dot.
+void choose_radio(HWND handle) {
+    const Window* w = find_window(handle);
+    const Window* parent = w ? find_window(w->parent) : nullptr;
+    if (!parent) return set_checked(handle, true);
+    // The parent's children are kept front to back, the first made at the back.
+    std::vector<HWND> order(parent->children.rbegin(), parent->children.rend());
+    const auto at = std::find(order.begin(), order.end(), handle);
+    if (at == order.end()) return set_checked(handle, true);
+    auto first = at;
+    while (first != order.begin() && !(style_of(*first) & WS_GROUP)) --first;
+    auto last = at + 1;
+    while (last != order.end() && !(style_of(*last) & WS_GROUP)) ++last;
+    for (auto it = first; it != last; ++it)
+        if (*it != handle && kind_of(*it) == BS_AUTORADIOBUTTON && find_window(*it)->class_name == "BUTTON")
+            set_checked(*it, false);
+    set_checked(handle, true);
+}
+
+// What a completed click does: an automatic check box turns its mark over, an automatic
+// radio button takes the dot of its group; the parent hears.
 void click(HWND handle) {
     if (kind_of(handle) == BS_AUTOCHECKBOX)
-        if (ButtonData* data = data_of<ButtonData>(handle)) {
-            data->checked = !data->checked;
-            repaint(handle);
-        }
+        if (const ButtonData* data = data_of<ButtonData>(handle)) set_checked(handle, !data->checked);
+    if (kind_of(handle) == BS_AUTORADIOBUTTON) choose_radio(handle);
     notify(handle, BN_CLICKED);
 }
 

@@ -5,7 +5,7 @@
 #include "user/controls/edit_line.h"
 #include "user/controls/list_keys.h"
 #include "user/controls/list_pane.h"
-#include "user/look/metrics.h"
+#include "user/screen_metrics.h"
 #include "user/look/painter.h"
 
 namespace plat::controls {
@@ -27,11 +27,11 @@ std::optional<ComboLayout> layout_of(HWND handle, ComboData& data) {
     const Font* font = font_of(handle);
     if (!font) return std::nullopt;
     const Rect box = client_box(handle);
-    const int b = look::metrics::kBorder;
-    const int field_bottom = std::min(box.bottom, box.top + font->height() + 2 * look::metrics::kComboFieldPad + 2 * b);
+    const int b = screen_metrics().border;
+    const int field_bottom = std::min(box.bottom, box.top + font->height() + 2 * screen_metrics().combo_field_pad + 2 * b);
     ComboLayout l;
     l.field = {box.left + b, box.top + b, box.right - b, field_bottom - b};
-    l.list = {box.left + b, field_bottom + look::metrics::kComboListGap + b, box.right - b, box.bottom - b};
+    l.list = {box.left + b, field_bottom + screen_metrics().combo_list_gap + b, box.right - b, box.bottom - b};
     if (l.list.bottom < l.list.top) l.list.bottom = l.list.top;
     l.pane = pane_layout(data.pane, l.list, *font);
     data.pane.model.set_page(l.pane.visible_rows());
@@ -46,7 +46,7 @@ void paint(HWND handle, ComboData& data) {
     if (!c || !l || !w) return;
     const Font& font = *font_of(handle);
     const bool focused = has_focus(handle);
-    const int b = look::metrics::kBorder;
+    const int b = screen_metrics().border;
     look::dialog_face(*c, client_box(handle));
     const auto field = [&](const Rect& r) { look::field(*c, {r.left - b, r.top - b, r.right + b, r.bottom + b}, true); };
     field(l->field);
@@ -155,7 +155,7 @@ LRESULT combobox_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
             if (data->pane.model.key(*list_key_of(wParam))) take_selection(handle, *data);
             return 0;
         }
-        react(handle, *data, edit_key(data->line, wParam, shift_down()));
+        react(handle, *data, edit_key(data->line, wParam, shift_down(), ctrl_down()));
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -166,7 +166,14 @@ LRESULT combobox_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         SetCapture(handle);
         const int x = point_x(lParam), y = point_y(lParam);
         if (l->field.contains(x, y)) {
-            data->line.model.place(edit_position(data->line, font_of(handle), x - l->field.left), shift_down());
+            const std::size_t at = edit_position(data->line, font_of(handle), x - l->field.left);
+            if (message == WM_LBUTTONDBLCLK) {
+                ReleaseCapture();
+                data->line.model.select_word(at);
+                react(handle, *data, EditOutcome::Moved);
+                return 0;
+            }
+            data->line.model.place(at, shift_down());
             data->line.dragging = true;
             react(handle, *data, EditOutcome::Moved);
             return 0;

@@ -22,6 +22,8 @@ bool has_focus(HWND handle) { return handle && GetFocus() == handle; }
 
 bool shift_down() { return GetKeyState(VK_SHIFT) < 0; }
 
+bool ctrl_down() { return GetKeyState(VK_CONTROL) < 0; }
+
 void notify(HWND handle, WORD code) {
     const Window* w = find_window(handle);
     if (!w || !w->parent) return;

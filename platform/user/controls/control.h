@@ -41,6 +41,7 @@ DWORD style_of(HWND handle);
 Rect client_box(HWND handle);
 bool has_focus(HWND handle);
 bool shift_down();
+bool ctrl_down();
 
 // WM_COMMAND to the parent with the control's id and the notification. The parent may
 // destroy the control meanwhile: look the control up again afterwards.

@@ -2,7 +2,7 @@
 // highlight colour, and a notification to the parent for every change.
 #include "user/controls/control.h"
 #include "user/controls/edit_line.h"
-#include "user/look/metrics.h"
+#include "user/screen_metrics.h"
 
 namespace plat::controls {
 
@@ -53,7 +53,7 @@ void set_up(HWND handle, EditData& data) {
     if (!(style & ES_AUTOHSCROLL))
         data.line.model.set_fits([handle](std::string_view shown) {
             const Font* font = font_of(handle);
-            return !font || font->text_width(shown) <= field_width(handle) - 2 * look::metrics::kEditMargin;
+            return !font || font->text_width(shown) <= field_width(handle) - 2 * screen_metrics().edit_margin;
         });
 }
 
@@ -78,7 +78,12 @@ LRESULT edit_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         react(handle, *data, edit_char(data->line, static_cast<char>(wParam)));
         return 0;
     case WM_KEYDOWN:
-        react(handle, *data, edit_key(data->line, wParam, shift_down()));
+        react(handle, *data, edit_key(data->line, wParam, shift_down(), ctrl_down()));
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        data->line.model.select_word(edit_position(data->line, font_of(handle), point_x(lParam)));
+        data->line.dragging = false;
+        shown_again(handle, *data);
         return 0;
     case WM_LBUTTONDOWN:
         SetFocus(handle);

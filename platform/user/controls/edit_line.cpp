@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "user/look/metrics.h"
+#include "user/screen_metrics.h"
 #include "user/window_manager.h"
 #include "user/look/palette.h"
 
@@ -22,7 +22,7 @@ void paint_edit_line(const look::Canvas& c, const Rect& box, const Font& font, c
     const std::string shown = line.model.shown();
     const std::string_view view(shown);
     const int y = (box.height() - font.height()) / 2;
-    const int x = look::metrics::kEditMargin - line.scroll;
+    const int x = c.metrics().edit_margin - line.scroll;
     field.text(font, x, y, view, look.enabled ? kWindowText : kGrayText);
     const std::size_t begin = line.model.selection_begin();
     const std::size_t end = line.model.selection_end();
@@ -34,7 +34,7 @@ void paint_edit_line(const look::Canvas& c, const Rect& box, const Font& font, c
     }
     if (look.focused && line.caret_on) {
         const int cx = x + font.text_width(view.substr(0, line.model.caret()));
-        field.fill({cx, y, cx + look::metrics::kCaretWidth, y + font.height()}, kWindowText);
+        field.fill({cx, y, cx + c.metrics().caret_width, y + font.height()}, kWindowText);
     }
 }
 
@@ -45,8 +45,13 @@ EditOutcome edit_char(EditLine& line, char ch) {
     return line.model.insert(std::string_view(&ch, 1)) ? EditOutcome::Changed : EditOutcome::Refused;
 }
 
-EditOutcome edit_key(EditLine& line, WPARAM vk, bool shift) {
+EditOutcome edit_key(EditLine& line, WPARAM vk, bool shift, bool ctrl) {
     using Move = EditModel::Move;
+    constexpr WPARAM kSlashKey = 0xBF;
+    if (ctrl && (vk == 'A' || vk == kSlashKey)) {
+        line.model.select_all();
+        return EditOutcome::Moved;
+    }
     switch (vk) {
     case VK_LEFT: line.model.move(Move::Left, shift); return EditOutcome::Moved;
     case VK_RIGHT: line.model.move(Move::Right, shift); return EditOutcome::Moved;
@@ -58,14 +63,14 @@ EditOutcome edit_key(EditLine& line, WPARAM vk, bool shift) {
 }
 
 std::size_t edit_position(const EditLine& line, const Font* font, int x) {
-    return position_at(line.model.shown(), x - look::metrics::kEditMargin + line.scroll,
+    return position_at(line.model.shown(), x - screen_metrics().edit_margin + line.scroll,
                        [font](std::string_view s) { return width_of(font, s); });
 }
 
 void follow_caret(EditLine& line, const Font* font, int width) {
     const std::string shown = line.model.shown();
     const int caret = width_of(font, std::string_view(shown).substr(0, line.model.caret()));
-    const int room = std::max(width - 2 * look::metrics::kEditMargin, 1);
+    const int room = std::max(width - 2 * screen_metrics().edit_margin, 1);
     if (caret < line.scroll) line.scroll = caret;
     else if (caret > line.scroll + room) line.scroll = caret - room;
 }

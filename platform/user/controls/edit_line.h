@@ -29,8 +29,9 @@ void paint_edit_line(const look::Canvas& c, const Rect& box, const Font& font, c
 
 // A typed character (Backspace included): changed, refused (limit or fit), or nothing.
 EditOutcome edit_char(EditLine& line, char ch);
-// Left, Right, Home, End with or without Shift, and Delete.
-EditOutcome edit_key(EditLine& line, WPARAM vk, bool shift);
+// Left, Right, Home, End with or without Shift, and Delete; with Ctrl, A (as today's
+// desktops have it) or / (the classic desktop's select-all key) selects the whole text.
+EditOutcome edit_key(EditLine& line, WPARAM vk, bool shift, bool ctrl = false);
 // Where a click at x (pixels from the box's left) puts the caret.
 std::size_t edit_position(const EditLine& line, const Font* font, int x);
 // Scrolls so that the caret shows in a box this wide.

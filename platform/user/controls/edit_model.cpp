@@ -26,6 +26,24 @@ void EditModel::set_text(std::string_view text) {
     caret_ = anchor_ = 0;
 }
 
+void EditModel::select_word(std::size_t at) {
+    if (password_) {
+        select_all();
+        return;
+    }
+    at = std::min(at, text_.size());
+    // At the end of a word the click still means that word.
+    if (at == text_.size() || (at > 0 && text_[at] == ' ' && text_[at - 1] != ' ')) {
+        if (at == 0) return select(0, 0);
+        --at;
+    }
+    const bool spaces = text_[at] == ' ';
+    std::size_t begin = at, end = at;
+    while (begin > 0 && (text_[begin - 1] == ' ') == spaces) --begin;
+    while (end < text_.size() && (text_[end] == ' ') == spaces) ++end;
+    select(begin, end);
+}
+
 void EditModel::select(std::size_t begin, std::size_t end) {
     if (begin == static_cast<std::size_t>(-1)) {
         anchor_ = caret_;

@@ -47,6 +47,9 @@ public:
     // removes the selection.
     void select(std::size_t begin, std::size_t end);
     void select_all() { select(0, text_.size()); }
+    // A double click at a position: the word there (a run of anything but spaces), or the run
+    // of spaces there; in a password box, whose words do not show, the whole text.
+    void select_word(std::size_t at);
 
     // Typed text replaces the selection. Refused (false, nothing changes) when the result would
     // break the limit or not fit.

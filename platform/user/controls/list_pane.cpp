@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "user/look/lists.h"
-#include "user/look/metrics.h"
+#include "user/screen_metrics.h"
 #include "user/look/painter.h"
 
 namespace plat::controls {
@@ -16,10 +16,10 @@ constexpr int kWheelRows = 3;
 
 PaneLayout pane_layout(const ListPane& pane, const Rect& area, const Font& font) {
     PaneLayout l;
-    l.row_height = font.height() + 2 * look::metrics::kListRowPad;
+    l.row_height = font.height() + 2 * screen_metrics().list_row_pad;
     l.rows = area;
     if (pane.scroll_bar) {
-        l.rows.right = std::max(area.left, area.right - look::metrics::kScrollBar);
+        l.rows.right = std::max(area.left, area.right - screen_metrics().scroll_bar);
         l.bar = {l.rows.right, area.top, area.right, area.bottom};
     }
     return l;

@@ -10,7 +10,7 @@ void register_control_classes() {
     };
     // Made by the platform for every module: they are not the program's to fail or replace.
     for (const Builtin& b : {Builtin{"STATIC", static_proc, 0}, Builtin{"BUTTON", button_proc, 0},
-                             Builtin{"EDIT", edit_proc, 0}, Builtin{"LISTBOX", listbox_proc, CS_DBLCLKS},
+                             Builtin{"EDIT", edit_proc, CS_DBLCLKS}, Builtin{"LISTBOX", listbox_proc, CS_DBLCLKS},
                              Builtin{"COMBOBOX", combobox_proc, CS_DBLCLKS}, Builtin{"SCROLLBAR", scrollbar_proc, 0}}) {
         WindowClass c;
         c.name = b.name;

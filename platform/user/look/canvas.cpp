@@ -42,7 +42,7 @@ void Canvas::picture(int x, int y, int width, int height, std::span<const std::u
 Canvas Canvas::inside(const Rect& r) const {
     Region clip = clip_;
     clip.intersect_with(to_surface(r));
-    return Canvas(surface_, std::move(clip), origin_x_ + r.left, origin_y_ + r.top);
+    return Canvas(surface_, std::move(clip), origin_x_ + r.left, origin_y_ + r.top, dpi_);
 }
 
 }  // namespace plat::look

@@ -8,14 +8,21 @@
 #include "gdi/font.h"
 #include "geometry/geometry.h"
 #include "geometry/surface.h"
+#include "user/look/metrics.h"
 
 namespace plat::look {
 
 class Canvas {
 public:
-    // origin: where the canvas's (0, 0) lies on the surface; clip in surface pixels.
-    Canvas(Surface& surface, Region clip, int origin_x, int origin_y)
-        : surface_(surface), clip_(std::move(clip)), origin_x_(origin_x), origin_y_(origin_y) {}
+    // origin: where the canvas's (0, 0) lies on the surface; clip in surface pixels; dpi the
+    // screen's logical resolution, which sizes the look drawn on it.
+    Canvas(Surface& surface, Region clip, int origin_x, int origin_y, int dpi = metrics::kBaseDpi)
+        : surface_(surface), clip_(std::move(clip)), origin_x_(origin_x), origin_y_(origin_y),
+          metrics_(metrics::at(dpi)), dpi_(dpi) {}
+
+    int dpi() const { return dpi_; }
+    // The look's sizes at the canvas's resolution.
+    const metrics::Metrics& metrics() const { return metrics_; }
 
     // Everything below takes the canvas's own coordinates.
     void fill(const Rect& r, std::uint32_t xrgb) const;
@@ -37,6 +44,8 @@ private:
     Region clip_;
     int origin_x_;
     int origin_y_;
+    metrics::Metrics metrics_;
+    int dpi_;
 };
 
 }  // namespace plat::look

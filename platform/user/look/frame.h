@@ -14,6 +14,7 @@ struct FrameStyle {
     bool modal_frame = false;  // the thick frame of a dialog box, in place of the border
     bool caption = false;
     bool system_menu = false;  // a system-menu box at the caption's left
+    int dpi = 96;              // the screen's logical resolution, which sizes the frame
 };
 
 struct FrameLayout {

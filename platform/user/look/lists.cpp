@@ -13,7 +13,7 @@ using namespace palette;
 void list_item(const Canvas& c, const Rect& r, std::string_view text, const Font& font, bool selected, bool focused) {
     c.fill(r, selected ? kHighlight : kWhite);
     const Canvas row = c.inside(r);
-    row.text(font, metrics::kEditMargin, (r.height() - font.height()) / 2, text, selected ? kHighlightText : kWindowText);
+    row.text(font, c.metrics().edit_margin, (r.height() - font.height()) / 2, text, selected ? kHighlightText : kWindowText);
     if (focused) focus_rect(c, r, selected ? kHighlightText : kBlack);
 }
 
@@ -21,19 +21,20 @@ namespace {
 
 // A raised grey square, or a sunken one when pressed, inside a black outline.
 void bevel_button(const Canvas& c, const Rect& r, bool pressed) {
-    using namespace metrics;
+    const metrics::Metrics& m = c.metrics();
     c.fill(r, kButtonFace);
-    c.frame(r, kBorder, kFrame);
-    const Rect in{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    c.frame(r, m.border, kFrame);
+    const int b = m.border, h = m.button_highlight_width;
+    const Rect in{r.left + b, r.top + b, r.right - b, r.bottom - b};
     if (pressed) {
-        c.fill({in.left, in.top, in.right, in.top + 1}, kButtonShadow);
-        c.fill({in.left, in.top, in.left + 1, in.bottom}, kButtonShadow);
+        c.fill({in.left, in.top, in.right, in.top + h}, kButtonShadow);
+        c.fill({in.left, in.top, in.left + h, in.bottom}, kButtonShadow);
         return;
     }
-    c.fill({in.left, in.top, in.right - 1, in.top + kButtonHighlightWidth}, kButtonHighlight);
-    c.fill({in.left, in.top, in.left + kButtonHighlightWidth, in.bottom - 1}, kButtonHighlight);
-    c.fill({in.left + 1, in.bottom - 1, in.right, in.bottom}, kButtonShadow);
-    c.fill({in.right - 1, in.top + 1, in.right, in.bottom}, kButtonShadow);
+    c.fill({in.left, in.top, in.right - h, in.top + h}, kButtonHighlight);
+    c.fill({in.left, in.top, in.left + h, in.bottom - h}, kButtonHighlight);
+    c.fill({in.left + h, in.bottom - h, in.right, in.bottom}, kButtonShadow);
+    c.fill({in.right - h, in.top + h, in.right, in.bottom}, kButtonShadow);
 }
 
 enum class Direction { Up, Down, Left, Right };
@@ -63,12 +64,12 @@ void scroll_bar(const Canvas& c, const Rect& r, const ScrollBarLook& look) {
     const Rect last = look.vertical ? Rect{r.left, r.bottom - thick, r.right, r.bottom}
                                     : Rect{r.right - thick, r.top, r.right, r.bottom};
     c.fill(r, kScrollTrough);
-    c.frame(r, metrics::kBorder, kFrame);
+    c.frame(r, c.metrics().border, kFrame);
     const std::uint32_t ink = look.disabled ? kGrayText : kBlack;
     bevel_button(c, first, look.first_pressed);
     bevel_button(c, last, look.last_pressed);
-    const int shift_first = look.first_pressed ? 1 : 0;
-    const int shift_last = look.last_pressed ? 1 : 0;
+    const int shift_first = look.first_pressed ? c.metrics().button_press_shift : 0;
+    const int shift_last = look.last_pressed ? c.metrics().button_press_shift : 0;
     arrow(c, first.offset(shift_first, shift_first), look.vertical ? Direction::Up : Direction::Left, ink);
     arrow(c, last.offset(shift_last, shift_last), look.vertical ? Direction::Down : Direction::Right, ink);
     if (look.thumb < 0 || look.disabled) return;

@@ -45,6 +45,8 @@ struct CheckState {
     bool disabled = false;
 };
 void check_box(const Canvas& c, const Rect& r, std::string_view marked, const Font& font, const CheckState& s);
+// The round mark of a radio button, as large as a check box's square, with a dot when chosen.
+void radio_button(const Canvas& c, const Rect& r, std::string_view marked, const Font& font, const CheckState& s);
 
 // A frame with its label set into the top line.
 void group_box(const Canvas& c, const Rect& r, std::string_view marked, const Font& font, bool disabled);
