@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "  -window-id ID    that window (decimal or 0x hex)\n"
     "  -speed MS        the tick interval for this run, 1 to 65535\n"
     "  -intro KIND      the intro, -3 (none), -2 (black at once), -1 (random), 0 to 13\n"
-    "  -font-size PX    the clock's character height, 4 to 999; 0 the font's own\n"
+    "  -font-size PX    the clock's character height, 1 to 999; 0 the font's own\n"
     "  XSCREENSAVER_WINDOW set, with only the options above, selects hack mode too.\n"
     "\n"
     "Environment:\n"

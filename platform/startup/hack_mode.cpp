@@ -15,14 +15,13 @@ struct Setting {
     const char* section;
     const char* key;
     long low, high;
-    bool negate;   // the font's size in pixels is stored as a negative height
-    bool zero_ok;  // 0 also: the font's own height, the settings' default
+    bool negate;  // the font's size in pixels is stored as a negative height (0: the font's own)
 };
 
 constexpr Setting kSettings[] = {
-    {"speed", kSaverSection, "Speed", 1, 65535, false, false},
-    {"intro", kCollectionSection, "introType", -3, 13, false, false},
-    {"font-size", kSaverSection, "FontHeight", 4, 999, true, true},
+    {"speed", kSaverSection, "Speed", 1, 65535, false},
+    {"intro", kCollectionSection, "introType", -3, 13, false},
+    {"font-size", kSaverSection, "FontHeight", 0, 999, true},
 };
 
 // The option's name without its one or two leading dashes; empty for no option.
@@ -105,10 +104,9 @@ bool parse_hack_mode(std::span<const std::string> args, const char* framework_wi
             return false;
         }
         const auto value = has_value ? number(args[i + 1], 10) : std::nullopt;
-        const bool zero = setting->zero_ok && value == 0;
-        if (!value || (!zero && (*value < setting->low || *value > setting->high))) {
+        if (!value || *value < setting->low || *value > setting->high) {
             error = "-" + std::string(setting->option) + " wants a number from " + std::to_string(setting->low) +
-                    " to " + std::to_string(setting->high) + (setting->zero_ok ? ", or 0 for the font's own" : "");
+                    " to " + std::to_string(setting->high);
             return false;
         }
         hack.settings.push_back(

@@ -75,7 +75,7 @@ TEST(HackModeChoice, AWrongHackCommandLineIsRefused) {
         {{"-root", "-speed", "0"}, nullptr},
         {{"-root", "-intro", "14"}, nullptr},
         {{"-root", "-font-size"}, nullptr},
-        {{"-root", "-font-size", "3"}, nullptr},
+        {{"-root", "-font-size", "-1"}, nullptr},
         {{"-root", "/s"}, nullptr},
         {{"-root"}, "not a window"},
     };
