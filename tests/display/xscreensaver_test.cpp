@@ -25,16 +25,17 @@ using namespace std::chrono_literals;
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-// The processes of this binary on the display: the hacks the daemon started.
+// The saver's processes on the display: the hacks the daemon started (the program may run
+// as a binary of another name that olvenar starts, so any olvenar* counts).
 std::vector<int> hacks_on(const std::string& display) {
     std::vector<int> found;
     std::error_code ec;
-    const std::filesystem::path binary = std::filesystem::canonical(OLVENAR_BIN, ec);
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         std::error_code gone;
-        if (std::filesystem::read_symlink(entry.path() / "exe", gone) != binary || gone) continue;
+        const std::filesystem::path exe = std::filesystem::read_symlink(entry.path() / "exe", gone);
+        if (gone || !exe.filename().string().starts_with("olvenar")) continue;
         std::ifstream environ(entry.path() / "environ", std::ios::binary);
         // The daemon hands its hacks the screen's full name, such as :5.0.
         for (std::string var; std::getline(environ, var, '\0');)
@@ -106,7 +107,7 @@ TEST(XScreenSaverDaemon, ActivateShowsTheClockAndDeactivateEndsIt) {
         << daemon.err();
 
     ASSERT_EQ(run_to_end("xscreensaver-command", {"-activate"}, env), 0);
-    EXPECT_TRUE(eventually([&] { return hacks_on(server->display()).size() == 1 && clock_shows(*x); }, 2s))
+    EXPECT_TRUE(eventually([&] { return !hacks_on(server->display()).empty() && clock_shows(*x); }, 2s))
         << "no clock 2 s after -activate\n" << daemon.err();
 
     ASSERT_EQ(run_to_end("xscreensaver-command", {"-deactivate"}, env), 0);
