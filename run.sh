@@ -3,8 +3,9 @@
 # pictures are written to ./preview/. Arguments go to the program (default: /s).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Only what building and running need; ./test.sh installs the test tools.
+scripts/install-deps.sh run
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLVENAR_TESTS=OFF -DOLVENAR_BENCH=OFF >/dev/null
 cmake --build build -j"$(nproc)" --target olvenar olvenar-headless >/dev/null
 
 [ $# -gt 0 ] || set -- /s

@@ -3,7 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer; then the fuzzing harnesses, briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh build
 jobs=$(nproc)
 
 # Everything but the display tests at full width; then the display tests, which each run an
@@ -15,7 +15,7 @@ run_tests() {
 }
 
 # Built for /usr, where the Debian package made from it installs.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DOLVENAR_TESTS=ON -DOLVENAR_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
 run_tests build
 scripts/package-test.sh build

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder, unpacks it into a scratch root, runs the
-# installed programs from there and has lintian check the package.
+# installed programs from there, checks the desktop entry, the software centres' data and the
+# icons, and has lintian check the package.
 #   scripts/package-test.sh [BUILD_DIR]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
-prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
-[ "$prefix" = /usr ] || { echo "FAIL: $build is built for $prefix; a Debian package wants -DCMAKE_INSTALL_PREFIX=/usr"; exit 1; }
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -15,18 +15,50 @@ echo "package: $(basename "$deb")"
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"
+# Under /usr, whatever prefix the build was configured with.
+metainfo=usr/share/metainfo/invalid.olvenar.olvenar.metainfo.xml
 for f in usr/bin/olvenar usr/bin/olvenar-headless usr/libexec/olvenar/olvenar-program usr/share/man/man1/olvenar.1.gz \
-         usr/share/applications/olvenar.desktop usr/share/icons/hicolor/48x48/apps/olvenar.png \
-         usr/share/icons/hicolor/256x256/apps/olvenar.png usr/share/doc/olvenar/copyright \
+         usr/share/man/man1/olvenar-headless.1.gz usr/share/applications/olvenar.desktop "$metainfo" \
+         usr/share/icons/hicolor/scalable/apps/olvenar.svg usr/share/doc/olvenar/copyright \
          usr/share/olvenar/olvenar.hlp usr/share/xscreensaver/config/olvenar.xml; do
   [ -e "$root/$f" ] || { echo "FAIL: the package lacks /$f"; exit 1; }
 done
 
-# The icon theme gets the icon at each size, as a picture of that size with transparency.
-for side in 16 22 24 32 48 64 128 256; do
+# The desktop entry and the software centres' data are valid (the screenshot's address is
+# not fetched).
+desktop-file-validate "$root/usr/share/applications/olvenar.desktop" ||
+  { echo "FAIL: desktop-file-validate"; exit 1; }
+grep -q '^Exec=olvenar /s$' "$root/usr/share/applications/olvenar.desktop" ||
+  { echo "FAIL: the desktop entry has no action that starts the saver"; exit 1; }
+appstreamcli validate --no-net "$root/$metainfo" || { echo "FAIL: appstreamcli validate"; exit 1; }
+grep -q "<release version=\"$version\"" "$root/$metainfo" || { echo "FAIL: the metainfo's release is not $version"; exit 1; }
+for page in olvenar olvenar-headless; do
+  zcat "$root/usr/share/man/man1/$page.1.gz" | head -1 | grep -q "\"olvenar $version\"" ||
+    { echo "FAIL: the manual page $page(1) is not of version $version"; exit 1; }
+done
+
+# The icon theme gets the icon at each size, as a picture of that size whose corners are
+# transparent (the clock face is round).
+for side in 16 22 24 32 48 64 128 256 512; do
   icon="$root/usr/share/icons/hicolor/${side}x${side}/apps/olvenar.png"
   file "$icon" | grep -q "PNG image data, $side x $side, 8-bit/color RGBA" ||
     { echo "FAIL: $(file "$icon")"; exit 1; }
+  python3 - "$icon" <<'PY' || { echo "FAIL: $icon has no transparent corner"; exit 1; }
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+pos, idat, width = 8, b"", 0
+while pos < len(data):
+    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + length]
+    if kind == b"IHDR":
+        width = struct.unpack(">I", body[:4])[0]
+    elif kind == b"IDAT":
+        idat += body
+    pos += 12 + length
+rows = zlib.decompress(idat)
+# The top-left pixel, after the first row's filter byte: stored as it is, whatever the filter.
+sys.exit(0 if width and rows[1 + 3] == 0 else 1)
+PY
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -42,15 +74,27 @@ status=0
   --shot 3000:"$scratch/preview.png" --stop-after 4000 /s || status=$?
 [ "$status" -eq 124 ] || { echo "FAIL: the installed preview ended with $status"; exit 1; }
 [ -s "$scratch/preview.png" ] || { echo "FAIL: the installed preview wrote no picture"; exit 1; }
-# The installed saver loads and says it needs a display when it has none.
+# The installed saver loads and says it needs a display when it has none; it answers
+# --version without one.
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/olvenar" /s 2>/dev/null || status=$?
 [ "$status" -eq 69 ] || { echo "FAIL: the installed saver without a display ended with $status, not 69"; exit 1; }
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/olvenar" --version)" = "olvenar (Olvenar: Dad 4) $version" ] ||
+  { echo "FAIL: the installed saver's --version"; exit 1; }
 
-report=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges" || true)
+# Every tag lintian reports, informational and pedantic ones too, is either fixed or one of
+# these, each for the reason given (none is left at present):
+explained=(
+)
+report=$(lintian -I --pedantic --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges" || true)
 [ -z "$report" ] || echo "$report"
-if grep -q '^E:' <<<"$report"; then
-  echo "FAIL: lintian reports errors"
+unexplained=$(grep -E '^[EWIPXO]:' <<<"$report" || true)
+for tag in "${explained[@]}"; do
+  unexplained=$(grep -vw -- "$tag" <<<"$unexplained" || true)
+done
+if [ -n "$unexplained" ]; then
+  echo "FAIL: lintian reports tags that are neither fixed nor explained here:"
+  echo "$unexplained"
   exit 1
 fi
 echo "package: ok"

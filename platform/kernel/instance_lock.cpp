@@ -15,31 +15,54 @@
 
 namespace plat {
 
-InstanceLock::InstanceLock(const std::filesystem::path& file) {
+namespace {
+
+// Whether the open file is still the one the name gives: an instance that removed it at its
+// end may have done so between the open and the lock.
+bool still_named(int fd, const std::filesystem::path& file) {
+    struct stat open_file {};
+    struct stat named {};
+    return ::fstat(fd, &open_file) == 0 && ::lstat(file.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&
+           open_file.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+InstanceLock::InstanceLock(const std::filesystem::path& file, bool remove_at_end) {
     if (file.empty()) return;
     std::string why;
     if (!make_private_folders(file.parent_path(), why)) {
         std::fprintf(stderr, "olvenar: no instance lock, %s\n", why.c_str());
         return;
     }
-    // Read-only is enough for flock; no link is followed to a file someone else chose.
-    do fd_ = ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) {
-        std::fprintf(stderr, "olvenar: no instance lock, %s: %s\n", file.c_str(), std::strerror(errno));
-        return;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (fd_ >= 0) ::close(fd_);
+        // Read-only is enough for flock; no link is followed to a file someone else chose.
+        do fd_ = ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        while (fd_ < 0 && errno == EINTR);
+        if (fd_ < 0) {
+            std::fprintf(stderr, "olvenar: no instance lock, %s: %s\n", file.c_str(), std::strerror(errno));
+            return;
+        }
+        // An exclusive lock is had only when nobody else holds the shared one.
+        int r;
+        while ((r = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        other_running_ = r != 0;
+        while (::flock(fd_, LOCK_SH) != 0 && errno == EINTR) {
+        }
+        if (still_named(fd_, file)) break;
     }
-    // An exclusive lock is had only when nobody else holds the shared one.
-    int r;
-    while ((r = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    other_running_ = r != 0;
-    while (::flock(fd_, LOCK_SH) != 0 && errno == EINTR) {
-    }
+    if (remove_at_end) remove_ = file;
 }
 
 InstanceLock::~InstanceLock() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    // Removed only while nobody else holds it; one opening it meanwhile sees it gone and
+    // makes it afresh.
+    if (!remove_.empty() && ::flock(fd_, LOCK_EX | LOCK_NB) == 0 && still_named(fd_, remove_))
+        ::unlink(remove_.c_str());
+    ::close(fd_);
 }
 
 std::optional<std::filesystem::path> display_lock_path(const char* display, std::string& why) {

@@ -12,7 +12,9 @@ class InstanceLock {
 public:
     // Makes the lock's missing folders (0700); no file: no lock, and no other instance.
     // A lock that cannot be had is reported on standard error, and this instance runs.
-    explicit InstanceLock(const std::filesystem::path& file);
+    // remove_at_end: the file goes with the last instance that holds it (one made for a
+    // single run, such as a framework's window, would otherwise stay behind).
+    explicit InstanceLock(const std::filesystem::path& file, bool remove_at_end = false);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
@@ -23,6 +25,7 @@ public:
 private:
     int fd_ = -1;
     bool other_running_ = false;
+    std::filesystem::path remove_;  // the file to remove at the end, when nobody holds it
 };
 
 // The lock file for instances on one display of one user: in $XDG_RUNTIME_DIR, or else in

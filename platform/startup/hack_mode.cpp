@@ -15,13 +15,13 @@ struct Setting {
     const char* section;
     const char* key;
     long low, high;
-    bool negate;  // the font's size in pixels is stored as a negative height
+    bool negate;  // the font's size in pixels is stored as a negative height (0: the font's own)
 };
 
 constexpr Setting kSettings[] = {
     {"speed", kSaverSection, "Speed", 1, 65535, false},
     {"intro", kCollectionSection, "introType", -3, 13, false},
-    {"font-size", kSaverSection, "FontHeight", 4, 999, true},
+    {"font-size", kSaverSection, "FontHeight", 0, 999, true},
 };
 
 // The option's name without its one or two leading dashes; empty for no option.

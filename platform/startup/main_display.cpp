@@ -2,6 +2,7 @@
 // program's command line; OLVENAR_WINDOWED=WxH shows the screen as an ordinary window.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 #include "kernel/profile_store.h"
 #include "kernel/resources.h"
 #include "startup/dpi_option.h"
+#include "startup/gnu_options.h"
 #include "startup/hack_mode.h"
 #include "startup/size_option.h"
 #include "startup/startup.h"
@@ -53,7 +55,7 @@ plat::StartOptions start_options(const std::string& lock_name) {
 // Inside another saver framework: the saver, in the framework's window.
 int run_hack_mode(const plat::HackMode& hack, std::optional<int> dpi) {
     std::string why;
-    const std::unique_ptr<plat::X11HackBackend> backend = plat::X11HackBackend::open({hack.window, dpi}, why);
+    std::unique_ptr<plat::X11HackBackend> backend = plat::X11HackBackend::open({hack.window, dpi}, why);
     if (!backend) {
         std::fprintf(stderr, "olvenar: hack mode: %s\n", why.c_str());
         return kNoDisplayExitCode;
@@ -62,9 +64,22 @@ int run_hack_mode(const plat::HackMode& hack, std::optional<int> dpi) {
     char window[32];
     std::snprintf(window, sizeof window, "-window-%lx", hack.window);
     plat::StartOptions start = start_options(display_name() + std::string(window));
+    start.remove_instance_lock = true;
     start.command_line = "/s";
-    start.settings = hack.settings;
-    return plat::run_program(*backend, start);
+    // A window of one colour (a framework that faded to black) has no picture to wipe: the
+    // clock starts at once, not after a minute of intro over black.
+    if (backend->shows_one_colour()) start.settings.push_back({"Screen Saver.Olvenar", "introType", "-3"});
+    start.settings.insert(start.settings.begin(), hack.settings.begin(), hack.settings.end());
+    const int exit_code = plat::run_program(*backend, start);
+    // Cleaned up, the saver dies by the signal that ended it, as frameworks expect of a hack
+    // (an exit code would read as a crash to them).
+    const int signal_number = backend->ending_signal();
+    backend.reset();
+    if (signal_number) {
+        std::signal(signal_number, SIG_DFL);
+        std::raise(signal_number);
+    }
+    return exit_code;
 }
 
 // Under the guardian, which holds the screen and the input: the saver, drawing into the
@@ -105,6 +120,8 @@ int run_guarded(plat::GuardedOptions options, bool again) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered = plat::answer_gnu_options(std::vector<std::string>(argv + 1, argv + argc), stdout))
+        return *answered;
     if (const char* guardian = std::getenv("OLVENAR_GUARDIAN")) {
         const auto options = plat::guarded_options_from(guardian);
         const bool again = std::getenv("OLVENAR_GUARDIAN_AGAIN") != nullptr;
@@ -149,8 +166,8 @@ int main(int argc, char** argv) {
     const std::unique_ptr<plat::SdlBackend> backend = plat::SdlBackend::open(options, why);
     if (!backend) {
         std::fprintf(stderr,
-                     "olvenar: needs a display, and none could be opened (%s); for a preview without one run "
-                     "olvenar-headless, as ./run.sh does when there is no display\n",
+                     "olvenar: needs a display, and none could be opened (%s); olvenar-headless runs it on a "
+                     "virtual screen and writes pictures of it (see olvenar-headless(1))\n",
                      why.c_str());
         return kNoDisplayExitCode;
     }

@@ -8,7 +8,7 @@
 namespace plat {
 
 int run_program(Backend& backend, const StartOptions& options) {
-    const InstanceLock lock(options.instance_lock);
+    const InstanceLock lock(options.instance_lock, options.remove_instance_lock);
     Platform platform(backend, options.profile_dir, options.failing);
     for (const ProfileOverride& s : options.settings) platform.kernel.overrides.set(s.section, s.key, s.value);
     platform.kernel.profiles.hold_last_reading(options.hold_last_reading);

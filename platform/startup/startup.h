@@ -26,6 +26,7 @@ struct StartOptions {
     std::string command_line;         // the program's arguments joined by single blanks
     std::filesystem::path profile_dir;  // where control.ini lives
     std::filesystem::path instance_lock;  // held by every running instance
+    bool remove_instance_lock = false;    // made for this run only: removed at its end
     FailSet failing;                    // platform calls made to fail, for tests
     std::vector<ProfileOverride> settings;  // stand in front of control.ini for this run
     // A guarded run: look-ups in a profile file that has become unusable answer from its

@@ -45,8 +45,8 @@ int exit_code_of(int status) {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args, const Environment& changes,
-                           const std::filesystem::path& err_file)
-    : err_file_(err_file) {
+                           const std::filesystem::path& err_file, const std::filesystem::path& out_file)
+    : err_file_(err_file), out_file_(out_file) {
     std::vector<std::string> argv_strings{program};
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
     std::vector<std::string> env_strings = environment_with(changes);
@@ -56,7 +56,10 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (out_file.empty())
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (posix_spawnp(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -92,12 +95,20 @@ std::optional<int> ChildProcess::wait_for_exit(std::chrono::milliseconds within)
     return exit_code_;
 }
 
-std::string ChildProcess::err() const {
-    std::ifstream in(err_file_, std::ios::binary);
+namespace {
+
+std::string read_all(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
+
+}  // namespace
+
+std::string ChildProcess::err() const { return read_all(err_file_); }
+
+std::string ChildProcess::out() const { return out_file_.empty() ? std::string() : read_all(out_file_); }
 
 int run_to_end(const std::string& program, const std::vector<std::string>& args, const Environment& changes) {
     ChildProcess child(program, args, changes, "/dev/null");

@@ -17,10 +17,10 @@ using Environment = std::map<std::string, std::string>;
 
 class ChildProcess {
 public:
-    // Starts program with args; stderr goes to err_file, stdout is discarded. No process
-    // (running() false) when it cannot be started.
+    // Starts program with args; stderr goes to err_file, stdout to out_file (none: it is
+    // discarded). No process (running() false) when it cannot be started.
     ChildProcess(const std::string& program, const std::vector<std::string>& args, const Environment& changes,
-                 const std::filesystem::path& err_file);
+                 const std::filesystem::path& err_file, const std::filesystem::path& out_file = {});
     ~ChildProcess();  // kills a process still running
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -31,12 +31,14 @@ public:
     // ended by a signal reports 128 + the signal's number.
     std::optional<int> wait_for_exit(std::chrono::milliseconds within);
     std::string err() const;
+    std::string out() const;
     pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
     std::optional<int> exit_code_;
     std::filesystem::path err_file_;
+    std::filesystem::path out_file_;
 };
 
 // Runs a program to its end, for at most 30 s; its exit code (-1 when it had to be killed).

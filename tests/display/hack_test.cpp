@@ -32,6 +32,8 @@ constexpr int kTop = 50;
 constexpr int kWindowWidth = 320;
 constexpr int kWindowHeight = 240;
 constexpr auto kStartUp = 20s;
+// Frameworks expect a hack to die by their SIGTERM, once it has cleaned up.
+constexpr int kDiedBySigterm = 128 + SIGTERM;
 
 // The framework's window: a plain window of the test's own connection, showing a picture.
 class FrameworkWindow {
@@ -139,7 +141,29 @@ TEST_F(HackMode, StartsFromTheWindowsOwnPicture) {
     EXPECT_TRUE(desktop_around_untouched());
     EXPECT_EQ(x_->viewable_windows().size(), 1u) << "the saver made a window of its own";
     saver->signal(SIGTERM);
-    EXPECT_EQ(saver->wait_for_exit(kStartUp), 0) << saver->err();
+    EXPECT_EQ(saver->wait_for_exit(kStartUp), kDiedBySigterm) << saver->err();
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "run")) << "the run's instance lock stayed behind";
+}
+
+TEST_F(HackMode, AWindowOfOneColourStartsAtTheClock) {
+    // A framework that faded to one colour: a push would only move that colour about, for a
+    // minute; the clock (colours that are neither the window's nor black) comes at once.
+    constexpr std::uint32_t kGrey = 0x808080;
+    Picture grey{kWindowWidth, kWindowHeight, std::vector<std::uint32_t>(kWindowWidth * kWindowHeight, kGrey)};
+    window_ = std::make_unique<FrameworkWindow>(server_->display(), grey);
+    ASSERT_TRUE(eventually([&] { return window_picture() == grey; }, 5s));
+    write_settings(settings(5, 60000));
+    auto saver = start_saver({"-window-id", window_->id(), "-intro", "5", "-speed", "100"});
+    EXPECT_TRUE(eventually(
+        [&] {
+            for (std::uint32_t px : window_picture().pixels)
+                if (px != kGrey && px != 0) return true;
+            return !saver->running();
+        },
+        kStartUp));
+    EXPECT_TRUE(saver->running()) << saver->err();
+    saver->signal(SIGTERM);
+    EXPECT_EQ(saver->wait_for_exit(kStartUp), kDiedBySigterm) << saver->err();
 }
 
 TEST_F(HackMode, TakesNoInputAndFollowsTheWindowsSize) {
@@ -170,7 +194,7 @@ TEST_F(HackMode, TakesNoInputAndFollowsTheWindowsSize) {
     EXPECT_TRUE(drawn_beyond);
     EXPECT_TRUE(desktop_around_untouched());
     saver->signal(SIGTERM);
-    EXPECT_EQ(saver->wait_for_exit(kStartUp), 0) << saver->err();
+    EXPECT_EQ(saver->wait_for_exit(kStartUp), kDiedBySigterm) << saver->err();
 }
 
 TEST_F(HackMode, TheFrameworksOptionsStandInFrontOfTheSettingsFile) {
@@ -189,7 +213,7 @@ TEST_F(HackMode, TheFrameworksOptionsStandInFrontOfTheSettingsFile) {
         kStartUp))
         << saver->err();
     saver->signal(SIGTERM);
-    EXPECT_EQ(saver->wait_for_exit(kStartUp), 0) << saver->err();
+    EXPECT_EQ(saver->wait_for_exit(kStartUp), kDiedBySigterm) << saver->err();
     EXPECT_EQ(read_settings(), ini);
 }
 

@@ -95,7 +95,7 @@ XServer::~XServer() {
 }
 
 void XServer::kill() {
-    if (pid_ > 0) reap(pid_, SIGKILL);
+    if (pid_ > 0) reap(pid_, SIGTERM);
     pid_ = -1;
 }
 

@@ -21,7 +21,8 @@ public:
     XServer& operator=(const XServer&) = delete;
 
     const std::string& display() const { return display_; }
-    // Ends the server at once, as a crash would.
+    // Ends the server now: its clients lose their connection, as when a server goes away,
+    // and the server still removes its socket and lock file, as a test leaves nothing behind.
     void kill();
 
 private:

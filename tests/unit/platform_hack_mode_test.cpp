@@ -56,6 +56,12 @@ TEST(HackModeChoice, OptionsBecomeSettingsForTheRun) {
     EXPECT_EQ(mode->settings[1].value, "-2");
     EXPECT_EQ(mode->settings[2].key, "FontHeight");
     EXPECT_EQ(mode->settings[2].value, "-48");
+
+    // 0 is the settings' own default: the font's own height.
+    ASSERT_TRUE(plat::parse_hack_mode(Args{"-root", "-font-size", "0"}, nullptr, mode, error));
+    ASSERT_TRUE(mode);
+    ASSERT_EQ(mode->settings.size(), 1u);
+    EXPECT_EQ(mode->settings[0].value, "0");
 }
 
 TEST(HackModeChoice, AWrongHackCommandLineIsRefused) {
@@ -69,6 +75,7 @@ TEST(HackModeChoice, AWrongHackCommandLineIsRefused) {
         {{"-root", "-speed", "0"}, nullptr},
         {{"-root", "-intro", "14"}, nullptr},
         {{"-root", "-font-size"}, nullptr},
+        {{"-root", "-font-size", "-1"}, nullptr},
         {{"-root", "/s"}, nullptr},
         {{"-root"}, "not a window"},
     };

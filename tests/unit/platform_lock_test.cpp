@@ -124,4 +124,27 @@ TEST_F(LockPlace, MissingFoldersAreMadePrivate) {
     EXPECT_EQ(mode_of(dir_ / "profile" / "olvenar"), 0700u);
 }
 
+TEST_F(LockPlace, ALockForOneRunGoesWithItsLastHolder) {
+    const fs::path lock = dir_ / "olvenar-_0-window-1a00007.lock";
+    {
+        const plat::InstanceLock first(lock, true);
+        {
+            // The second ends while the first still holds it: the file stays for the first.
+            const plat::InstanceLock second(lock, true);
+            EXPECT_TRUE(second.other_running());
+        }
+        EXPECT_TRUE(fs::exists(lock));
+    }
+    EXPECT_FALSE(fs::exists(lock));
+    {
+        const plat::InstanceLock again(lock, true);
+        EXPECT_FALSE(again.other_running());
+        EXPECT_TRUE(fs::exists(lock));
+    }
+    EXPECT_FALSE(fs::exists(lock));
+    // A lock that every run shares stays.
+    { const plat::InstanceLock shared(lock); }
+    EXPECT_TRUE(fs::exists(lock));
+}
+
 }  // namespace

@@ -258,9 +258,10 @@ TEST(RealResources, InfoDialogFramesItsParagraphs)
         paragraphs += c[i].text;
     }
     EXPECT_LE(next_top, 160);
-    for (const char* needle : {"Uhrzeit", "beendet", "control.ini", "olvenar /s", "Lizenz"})
+    for (const char* needle : {"Uhrzeit", "beendet", "control.ini", "olvenar /s", "MIT-Lizenz"})
         EXPECT_NE(paragraphs.find(needle), std::string::npos) << needle;
-    EXPECT_EQ(c[3].text, "Version 1.0.0");
+    // The project's one version number: the script says it too.
+    EXPECT_EQ(c[3].text, "Version " OLVENAR_VERSION);
 
     EXPECT_EQ(c[11].id, 1);
     EXPECT_EQ(c[11].style, 0x50030001u);

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "backend/sdl/x11_capture.h"
 #include "backend/sdl/x11_dpi.h"
@@ -110,7 +111,25 @@ X11HackBackend::X11HackBackend(std::unique_ptr<X> x) : x_(std::move(x)), start_(
 
 X11HackBackend::~X11HackBackend() = default;
 
+bool X11HackBackend::shows_one_colour() {
+    Surface picture(width_, height_);
+    const bool captured = x_->root ? capture_root_window(x_->display, {0, 0, width_, height_}, picture)
+                                   : capture_window(x_->display, x_->window, picture);
+    if (!captured) return false;
+    const std::span<const std::uint32_t> pixels = std::as_const(picture).pixels();
+    const std::uint32_t first = pixels.front() & 0xFFFFFF;
+    const bool one = std::all_of(pixels.begin(), pixels.end(), [first](std::uint32_t p) { return (p & 0xFFFFFF) == first; });
+    first_picture_ = std::move(picture);
+    return one;
+}
+
 void X11HackBackend::capture_desktop(Surface& screen) {
+    if (first_picture_ && first_picture_->width() == screen.width() && first_picture_->height() == screen.height()) {
+        std::copy(first_picture_->pixels().begin(), first_picture_->pixels().end(), screen.pixels().begin());
+        first_picture_.reset();
+        return;
+    }
+    first_picture_.reset();
     const bool captured = x_->root ? capture_root_window(x_->display, {0, 0, width_, height_}, screen)
                                    : capture_window(x_->display, x_->window, screen);
     if (!captured) std::fprintf(stderr, "olvenar: could not read the window's picture; the screen starts black\n");
@@ -130,8 +149,10 @@ void X11HackBackend::pointer(int& x, int& y) const {
 
 void X11HackBackend::take_events() {
     signalfd_siginfo signal{};
-    if (::read(x_->signals, &signal, sizeof signal) == static_cast<ssize_t>(sizeof signal))
+    if (::read(x_->signals, &signal, sizeof signal) == static_cast<ssize_t>(sizeof signal)) {
+        if (!ending_signal_) ending_signal_ = static_cast<int>(signal.ssi_signo);
         pending_.push_back({.kind = InputKind::Quit, .exit_code = 0});
+    }
     bool exposed = false;
     while (XPending(x_->display)) {
         XEvent e;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "backend/backend.h"
+#include "geometry/surface.h"
 
 namespace plat {
 
@@ -27,6 +28,14 @@ public:
     ~X11HackBackend() override;
     X11HackBackend(const X11HackBackend&) = delete;
     X11HackBackend& operator=(const X11HackBackend&) = delete;
+
+    // Whether the window shows one colour only, as a framework's window does that faded the
+    // screen to black: no picture for an intro to wipe. Reads the window's picture once;
+    // the start of the run then begins from it.
+    bool shows_one_colour();
+    // The signal that ended the run (SIGTERM, SIGINT), 0 for none: frameworks expect a hack
+    // to die by it once its clean-up is done.
+    int ending_signal() const { return ending_signal_; }
 
     int screen_width() const override { return width_; }
     int screen_height() const override { return height_; }
@@ -55,6 +64,8 @@ private:
     std::chrono::steady_clock::time_point start_;
     const Surface* screen_ = nullptr;  // the surface last presented, while the program runs
     std::deque<InputEvent> pending_;
+    std::optional<Surface> first_picture_;  // read before the start, for its first frame
+    int ending_signal_ = 0;
 };
 
 }  // namespace plat
