@@ -236,7 +236,8 @@ TEST_P(SaverFault, NeverOpensTheScreen) {
             xdotool({"key", "Return"});
             ASSERT_TRUE(eventually([&] { return pixels_of(x_->screenshot(), 0xFF0000) > 100; }, kStartUp));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 700));
+        // Faults closer together than the guardian's idea of a healthy saver make it back off.
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 2000));
         const pid_t saver = saver_of(guardian->pid());
         ASSERT_GT(saver, 0);
         ::kill(saver, GetParam().signal);
