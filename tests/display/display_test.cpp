@@ -401,13 +401,23 @@ class HeldSettingsLock : public SaverOnDisplay, public ::testing::WithParamInter
 TEST_P(HeldSettingsLock, StillEndsTheSaver) {
     write_settings("[Screen Saver.Olvenar Dad4]\nSpeed=100\n");
     const std::filesystem::path lock = dir_ / "config" / "olvenar" / ".control.ini.lock";
-    const int held = ::open(lock.c_str(), O_RDONLY | O_CREAT, 0600);
+    // Not handed on to the saver, whose own opening of the lock the test waits for.
+    const int held = ::open(lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     auto saver = start_saver();
     ASSERT_TRUE(wait_for_saver(*saver));
-    // Into the first tick's wait for the lock.
-    std::this_thread::sleep_for(300ms);
+    // Into the first tick's wait for the lock: the saver (under its guardian) has it open.
+    const auto waits_for_lock = [&] {
+        std::ifstream children("/proc/" + std::to_string(saver->pid()) + "/task/" + std::to_string(saver->pid()) + "/children");
+        pid_t child = 0;
+        children >> child;
+        std::error_code ec;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(child) + "/fd", ec))
+            if (std::filesystem::read_symlink(fd.path(), ec) == lock) return true;
+        return false;
+    };
+    ASSERT_TRUE(eventually(waits_for_lock, kStartUp)) << saver->err();
     if (std::string(GetParam()) == "SIGTERM") {
         saver->signal(SIGTERM);
     } else {

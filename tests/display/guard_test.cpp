@@ -162,6 +162,11 @@ protected:
         return cover;
     }
 
+    // The saver draws: with no intro its first tick leaves black and the time.
+    bool wait_for_clock() {
+        return eventually([&] { return desktop_pixels(x_->screenshot(), desktop_) < kClockPixels; }, kStartUp);
+    }
+
     bool covered() {
         const auto windows = x_->viewable_windows();
         const bool on_top = !windows.empty() && windows.back().x == 0 && windows.back().y == 0 &&
@@ -296,6 +301,7 @@ TEST_P(WayPast, LeavesTheScreenCoveredAndThePasswordAsked) {
     auto guardian = start_saver();
     const unsigned long cover = wait_for_guard(*guardian);
     ASSERT_NE(cover, 0u) << guardian->err();
+    ASSERT_TRUE(wait_for_clock()) << guardian->err();
     GetParam().attack(*intruder_, cover, saver_of(guardian->pid()));
     intruder_->let_input_go();
     EXPECT_TRUE(eventually([&] { return covered(); }, 5s));
@@ -359,13 +365,16 @@ TEST_F(GuardedSaver, AClickFloodGrowsNoMemoryAndTheEndSignalIsServed) {
     write_settings(settings(-3, 250) + kProtected);
     auto guardian = start_saver();
     wait_for_guard(*guardian);
+    ASSERT_TRUE(wait_for_clock()) << guardian->err();
     const pid_t saver = saver_of(guardian->pid());
-    std::this_thread::sleep_for(1s);
-    const std::size_t before = resident_kib(guardian->pid()) + resident_kib(saver);
+    [[maybe_unused]] const std::size_t before = resident_kib(guardian->pid()) + resident_kib(saver);
     const auto flood_end = std::chrono::steady_clock::now() + 5s;
     while (std::chrono::steady_clock::now() < flood_end) intruder_->click_flood(2000);
-    const std::size_t after = resident_kib(guardian->pid()) + resident_kib(saver);
+    [[maybe_unused]] const std::size_t after = resident_kib(guardian->pid()) + resident_kib(saver);
+#if !defined(__SANITIZE_ADDRESS__)
+    // (The address sanitizer keeps freed memory back for a while: there the check means nothing.)
     EXPECT_LT(after, before + 16 * 1024) << before << " KiB before, " << after << " KiB after";
+#endif
     guardian->signal(SIGTERM);
     EXPECT_EQ(guardian->wait_for_exit(1s), 0) << guardian->err();
 }
@@ -382,6 +391,7 @@ class SettingsTrouble : public GuardedSaver, public ::testing::WithParamInterfac
 TEST_P(SettingsTrouble, StillAsksForThePassword) {
     write_settings(settings(-3, 250) + kProtected);
     auto guardian = start_saver();
+    // At once: the saver may not have read the file yet, and starts from the guardian's reading.
     wait_for_guard(*guardian);
     GetParam().make(settings_file());
     ASSERT_TRUE(bring_dialog()) << guardian->err();
