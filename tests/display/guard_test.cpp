@@ -266,6 +266,7 @@ TEST_P(SaverFault, NeverOpensTheScreen) {
     watcher.stop();
     right_password();
     EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
+    std::printf("screen-reads %s %d seen %d\n", GetParam().name, watcher.reads(), watcher.seen());
     EXPECT_EQ(watcher.seen(), 0) << "of " << watcher.reads() << " reads of the screen";
     EXPECT_GT(watcher.reads(), 100);
     EXPECT_EQ(intruder_->keys_logged(), 0) << "keys reached another program's window";

@@ -18,11 +18,18 @@ for signal in Kill Segv Abort Stop; do
   OLVENAR_GUARD_FAULTS=$faults "$build/tests/guard_tests" --gtest_filter="Signals/SaverFault.NeverOpensTheScreen/$signal" \
     >>"$log" 2>&1 || status=1
 done
-grep -E "^\[  (FAILED|PASSED|  OK) " "$log" || true
+grep -E "^\[  (FAILED|PASSED) " "$log" || true
 echo "faults made: $(grep -c '^fault-to-dialog' "$log")"
-awk '/^fault-to-dialog/ { print $2, $3 }' "$log" | sort -k1,1 -k2,2n | awk '
-  { v[$1][++n[$1]] = $2 }
-  END { for (s in n) { m = n[s] % 2 ? v[s][(n[s] + 1) / 2] : (v[s][n[s] / 2] + v[s][n[s] / 2 + 1]) / 2
-        printf "fault to dialog, %s: median %d ms [%d-%d] of %d\n", s, m, v[s][1], v[s][n[s]], n[s] } }'
-[ "$status" -eq 0 ] && echo "guard stress: ok" || { echo "guard stress: FAILED"; grep -B2 -A6 "Failure" "$log" | head -60; }
+awk '/^screen-reads/ { r += $3; s += $5 } END { printf "screen reads by the watcher: %d, of which showed the desktop: %d\n", r, s }' "$log"
+for signal in Kill Segv Abort Stop; do
+  awk -v s="$signal" '$1 == "fault-to-dialog" && $2 == s { print $3 }' "$log" | sort -n | awk -v s="$signal" '
+    { v[NR] = $1 }
+    END { if (NR) printf "fault to dialog, SIG%s: median %d ms [%d-%d] of %d\n", toupper(s), (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR], NR }'
+done
+if [ "$status" -eq 0 ]; then
+  echo "guard stress: ok"
+else
+  echo "guard stress: FAILED"
+  grep -B2 -A6 "Failure" "$log" | head -60
+fi
 exit "$status"
