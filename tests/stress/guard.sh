@@ -21,10 +21,10 @@ done
 grep -E "^\[  (FAILED|PASSED) " "$log" || true
 echo "faults made: $(grep -c '^fault-to-dialog' "$log")"
 awk '/^screen-reads/ { r += $3; s += $5 } END { printf "screen reads by the watcher: %d, of which showed the desktop: %d\n", r, s }' "$log"
-for signal in Kill Segv Abort Stop; do
-  awk -v s="$signal" '$1 == "fault-to-dialog" && $2 == s { print $3 }' "$log" | sort -n | awk -v s="$signal" '
+for pair in Kill:SIGKILL Segv:SIGSEGV Abort:SIGABRT Stop:SIGSTOP; do
+  awk -v s="${pair%%:*}" '$1 == "fault-to-dialog" && $2 == s { print $3 }' "$log" | sort -n | awk -v s="${pair#*:}" '
     { v[NR] = $1 }
-    END { if (NR) printf "fault to dialog, SIG%s: median %d ms [%d-%d] of %d\n", toupper(s), (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR], NR }'
+    END { if (NR) printf "fault to dialog, %s: median %d ms [%d-%d] of %d\n", s, (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR], NR }'
 done
 if [ "$status" -eq 0 ]; then
   echo "guard stress: ok"
