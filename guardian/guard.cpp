@@ -119,17 +119,15 @@ void Guard::failed(const std::string& what) {
     // A saver that ended because the display went is no fault of its own: the lost
     // connection is told, once, by the guardian's handler.
     XSync(display_, False);
-    std::string how = what;
     if (saver_) {
-        if (what.empty()) how = saver_->kill().how;
-        else saver_->kill();
+        saver_->kill();
         if (Clock::now() - saver_->started() > kHealthy) failures_ = 0;
         saver_.reset();
     }
     channel_open_ = false;
     forward_.reset();
     if (!protection_.read()) {
-        std::fprintf(stderr, "olvenar: the saver %s; the screen is not locked, so the saver ends\n", how.c_str());
+        std::fprintf(stderr, "olvenar: the saver %s; the screen is not locked, so the saver ends\n", what.c_str());
         end(1);
         return;
     }
@@ -137,7 +135,7 @@ void Guard::failed(const std::string& what) {
     XFlush(display_);
     const auto delay = kBackOff[std::min(failures_, kBackOff.size() - 1)];
     ++failures_;
-    std::fprintf(stderr, "olvenar: the saver %s; the screen stays locked and a new saver starts in %.1f s\n", how.c_str(),
+    std::fprintf(stderr, "olvenar: the saver %s; the screen stays locked and a new saver starts in %.1f s\n", what.c_str(),
                  std::chrono::duration<double>(delay).count());
     restart_at_ = Clock::now() + delay;
 }

@@ -83,7 +83,7 @@ std::optional<SaverChild> SaverChild::start(const std::filesystem::path& program
     } settings_closer{settings_fd};
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0) {
-        why = std::string("no channel for the saver: ") + std::strerror(errno);
+        why = std::string("could not be given its channel: ") + std::strerror(errno);
         return std::nullopt;
     }
     // Everything the new process needs is made before it exists.
@@ -106,7 +106,7 @@ std::optional<SaverChild> SaverChild::start(const std::filesystem::path& program
     const pid_t guardian = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
-        why = std::string("cannot start the saver: ") + std::strerror(errno);
+        why = std::string("could not be started: ") + std::strerror(errno);
         ::close(ends[0]);
         ::close(ends[1]);
         return std::nullopt;
