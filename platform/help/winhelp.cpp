@@ -4,7 +4,7 @@
 
 #include "help/help_path.h"
 #include "help/help_viewer.h"
-#include "state.h"
+#include "kernel/kernel_state.h"
 
 namespace plat::help {
 namespace {
@@ -35,7 +35,7 @@ std::optional<Topic> load_topic(LPCSTR file, DWORD context) {
 }  // namespace plat::help
 
 BOOL WinHelp(HWND, LPCSTR file, UINT command, DWORD data) {
-    if (plat::state().fails(plat::Failable::WinHelp)) return FALSE;
+    if (plat::kernel().fails(plat::Failable::WinHelp)) return FALSE;
     switch (command) {
     case HELP_CONTEXT: {
         const auto topic = plat::help::load_topic(file, data);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "help/help_state.h"
 #include "kernel/resources.h"
 #include "olvenar.h"
 #include "password/password.h"
@@ -105,7 +106,7 @@ protected:
         return DialogBox(AppInstance, MAKEINTRESOURCE(IDD_CHANGEPASSWORD), screen.window(),
                          reinterpret_cast<FARPROC>(note_dialog));
     }
-    HWND viewer() const { return platform.help.viewer; }
+    HWND viewer() const { return platform.help->viewer; }
 };
 
 TEST_F(ChangePasswordDialog, WrongOldPasswordAndDifferingRepeatShowTheirBoxes) {

@@ -261,7 +261,7 @@ TEST(DialogLayout, TheHelpWindowsLinesFitItAtEveryResolution) {
     for (const int dpi : kDpis) {
         support::VirtualScreen screen(1600, 1200, "/nonexistent", dpi);
         ASSERT_EQ(WinHelp(0, "olvenar.hlp", HELP_CONTEXT, 9000), TRUE) << dpi;
-        const plat::HelpState& h = plat::state().help;
+        const plat::HelpState& h = plat::help_state();
         const plat::Window* w = plat::find_window(h.viewer);
         ASSERT_TRUE(w && h.body_font && h.title_font);
         const int room = w->client.width() - metrics::at(dpi).scroll_bar;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "help/help_state.h"
 #include "user/look/palette.h"
 #include "virtual_screen.h"
 
@@ -33,7 +34,7 @@ protected:
         std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
         out << bytes;
     }
-    HWND viewer() const { return plat::state().help.viewer; }
+    HWND viewer() const { return plat::help_state().viewer; }
     std::string caption() const {
         char text[80] = {};
         GetWindowText(viewer(), text, sizeof text);
@@ -100,7 +101,7 @@ TEST_F(Help, LongTextScrollsByKeysAndByItsScrollBar) {
     settle();
     EXPECT_GT(count(plat::look::palette::kScrollTrough), 100) << "a scroll bar";
     const auto top = pixels();
-    const plat::HelpState& h = plat::state().help;
+    const plat::HelpState& h = plat::help_state();
 
     SendMessage(viewer(), WM_KEYDOWN, VK_DOWN, 0);
     EXPECT_GT(h.scroll, 0);
