@@ -14,6 +14,7 @@
 
 #include "guard.h"
 #include "kernel/instance_lock.h"
+#include "kernel/product.h"
 #include "kernel/profile_store.h"
 #include "program_path.h"
 
@@ -52,6 +53,8 @@ int ignore_error(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The settings' folder and the instance lock are the saver's, which it shares.
+    plat::set_product({"olvenar", "olvenar", "Olvenar"});
     const auto program = guardian::program_path();
     if (!program) {
         std::fprintf(stderr, "olvenar: the saver's program (olvenar-program) is not installed beside olvenar\n");

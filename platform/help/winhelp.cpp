@@ -5,6 +5,7 @@
 #include "help/help_path.h"
 #include "help/help_viewer.h"
 #include "kernel/kernel_state.h"
+#include "kernel/product.h"
 
 namespace plat::help {
 namespace {
@@ -18,7 +19,7 @@ std::filesystem::path program_dir() {
 std::optional<Topic> load_topic(LPCSTR file, DWORD context) {
     if (!file) return std::nullopt;
     const std::filesystem::path beside = program_dir();
-    const auto dirs = help_search_dirs(std::getenv(kHelpPathVariable), beside,
+    const auto dirs = help_search_dirs(std::getenv(product_variable("HELP_PATH").c_str()), beside,
                                        beside.empty() ? beside : (beside / OLVENAR_HELP_FROM_BIN).lexically_normal());
     const auto path = find_help_file(file, dirs);
     if (!path) return std::nullopt;

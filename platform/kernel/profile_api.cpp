@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kernel/kernel_state.h"
+#include "kernel/product.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR f
     p.last_profile_write = written ? plat::WriteFailure::none : written.failure;
     // Where the user acts, the program says so in its own words; this line names the file
     // and the cause for the one who looks, without the text itself.
-    if (!written) std::fprintf(stderr, "olvenar: settings not saved: %s\n", written.error.c_str());
+    if (!written) plat::tell("settings not saved: %s", written.error.c_str());
     return written ? TRUE : FALSE;
 }
 

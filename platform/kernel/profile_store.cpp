@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/product.h"
 #include "kernel/profile_lock.h"
 #include "kernel/profile_store.h"
 
@@ -334,8 +335,9 @@ std::optional<fs::path> home_dir() {
 
 // The program's folder in the base folder the variable names, else in the default under home.
 fs::path xdg_folder(const char* variable, const char* under_home) {
-    if (const char* base = std::getenv(variable); base && base[0] == '/') return fs::path(base) / "olvenar";
-    if (const auto home = home_dir()) return *home / under_home / "olvenar";
+    const fs::path own(product().name);
+    if (const char* base = std::getenv(variable); base && base[0] == '/') return fs::path(base) / own;
+    if (const auto home = home_dir()) return *home / under_home / own;
     return {};
 }
 

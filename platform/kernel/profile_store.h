@@ -110,12 +110,13 @@ private:
 // nothing when it is fine or absent. For a guard that must not start without its settings.
 std::optional<std::string> profile_unusable(const std::filesystem::path& file);
 
-// The store's folder when none is given: $XDG_CONFIG_HOME/olvenar, else ~/.config/olvenar.
+// The store's folder when none is given: $XDG_CONFIG_HOME/NAME, else ~/.config/NAME,
+// NAME the product's.
 // Relative values of either variable are ignored, as the XDG rules say.
 std::filesystem::path default_profile_dir();
 
-// Where the program keeps what it can make again: $XDG_CACHE_HOME/olvenar, else
-// ~/.cache/olvenar; empty when there is no home.
+// Where the program keeps what it can make again: $XDG_CACHE_HOME/NAME, else
+// ~/.cache/NAME; empty when there is no home.
 std::filesystem::path default_cache_dir();
 
 // Makes dir and its missing parents, each 0700 (given to its parent's owner when run as

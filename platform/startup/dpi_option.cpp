@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "kernel/product.h"
+
 namespace plat {
 namespace {
 
@@ -15,13 +17,14 @@ constexpr int kMaxDpi = 960;
 
 bool dpi_from_environment(std::optional<int>& dpi, std::string& error) {
     dpi.reset();
-    const char* value = std::getenv(kDpiVariable);
+    const std::string variable = product_variable("DPI");
+    const char* value = std::getenv(variable.c_str());
     if (!value || !*value) return true;
     const std::string_view text(value);
     int n = 0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
     if (r.ec != std::errc() || r.ptr != text.data() + text.size() || n < kMinDpi || n > kMaxDpi) {
-        error = std::string(kDpiVariable) + " wants dots per inch from " + std::to_string(kMinDpi) + " to " +
+        error = variable + " wants dots per inch from " + std::to_string(kMinDpi) + " to " +
                 std::to_string(kMaxDpi) + ", such as 192, not '" + value + "'";
         return false;
     }

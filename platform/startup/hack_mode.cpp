@@ -6,24 +6,6 @@
 namespace plat {
 namespace {
 
-// Where the saver keeps what the options set (its section and the collection's).
-constexpr const char* kSaverSection = "Screen Saver.Olvenar Dad4";
-constexpr const char* kCollectionSection = "Screen Saver.Olvenar";
-
-struct Setting {
-    std::string_view option;
-    const char* section;
-    const char* key;
-    long low, high;
-    bool negate;  // the font's size in pixels is stored as a negative height (0: the font's own)
-};
-
-constexpr Setting kSettings[] = {
-    {"speed", kSaverSection, "Speed", 1, 65535, false},
-    {"intro", kCollectionSection, "introType", -3, 13, false},
-    {"font-size", kSaverSection, "FontHeight", 0, 999, true},
-};
-
 // The option's name without its one or two leading dashes; empty for no option.
 std::string_view option_name(std::string_view arg) {
     if (arg.starts_with("--")) return arg.substr(2);
@@ -53,25 +35,34 @@ bool asks_for_hack_mode(std::span<const std::string> args) {
     return false;
 }
 
-bool only_hack_options(std::span<const std::string> args) {
+bool only_hack_options(std::span<const std::string> args, std::span<const HackSetting> settings) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view name = option_name(args[i]);
         if (name == "root") continue;
         bool known = name == "window-id";
-        for (const Setting& s : kSettings) known = known || name == s.option;
+        for (const HackSetting& s : settings) known = known || name == s.option;
         if (!known) return false;
         ++i;  // its value
     }
     return true;
 }
 
+// "-root, -window-id ID, -speed MS and -intro KIND": what hack mode knows.
+std::string known_options(std::span<const HackSetting> settings) {
+    std::vector<std::string> all = {"-root", "-window-id ID"};
+    for (const HackSetting& s : settings) all.push_back("-" + std::string(s.option) + " " + std::string(s.value_name));
+    std::string text;
+    for (std::size_t i = 0; i < all.size(); ++i) text += (i == 0 ? "" : i + 1 == all.size() ? " and " : ", ") + all[i];
+    return text;
+}
+
 }  // namespace
 
-bool parse_hack_mode(std::span<const std::string> args, const char* framework_window, std::optional<HackMode>& mode,
-                     std::string& error) {
+bool parse_hack_mode(std::span<const std::string> args, const char* framework_window,
+                     std::span<const HackSetting> settings, std::optional<HackMode>& mode, std::string& error) {
     mode.reset();
     const bool framework = framework_window && *framework_window;
-    if (!asks_for_hack_mode(args) && !(framework && only_hack_options(args))) return true;
+    if (!asks_for_hack_mode(args) && !(framework && only_hack_options(args, settings))) return true;
     HackMode hack;
     if (framework) {
         const auto id = window_id(framework_window);
@@ -95,12 +86,11 @@ bool parse_hack_mode(std::span<const std::string> args, const char* framework_wi
             ++i;
             continue;
         }
-        const Setting* setting = nullptr;
-        for (const Setting& s : kSettings)
+        const HackSetting* setting = nullptr;
+        for (const HackSetting& s : settings)
             if (name == s.option) setting = &s;
         if (!setting) {
-            error = "'" + args[i] + "' is no option of hack mode; it knows -root, -window-id ID, -speed MS, "
-                    "-intro KIND and -font-size PIXELS";
+            error = "'" + args[i] + "' is no option of hack mode; it knows " + known_options(settings);
             return false;
         }
         const auto value = has_value ? number(args[i + 1], 10) : std::nullopt;

@@ -21,12 +21,12 @@ protected:
         std::string tmpl = (fs::temp_directory_path() / "olvenar-help-XXXXXX").string();
         ASSERT_TRUE(mkdtemp(tmpl.data()));
         dir = tmpl;
-        setenv("OLVENAR_HELP_PATH", dir.c_str(), 1);
+        setenv("PLATFORMTEST_HELP_PATH", dir.c_str(), 1);
         fs::copy_file(OLVENAR_HELP_FILE, dir / "olvenar.hlp");
         DestroyWindow(screen.window());  // the help window is an ordinary one: nothing above it
     }
     void TearDown() override {
-        unsetenv("OLVENAR_HELP_PATH");
+        unsetenv("PLATFORMTEST_HELP_PATH");
         fs::remove_all(dir);
     }
 

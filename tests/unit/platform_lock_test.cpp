@@ -11,6 +11,7 @@
 #include <string>
 
 #include "kernel/instance_lock.h"
+#include "test_program.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,8 @@ protected:
         }
         ::setenv("TMPDIR", dir_.c_str(), 1);
         ::unsetenv("XDG_RUNTIME_DIR");
-        folder_ = dir_ / ("olvenar-" + std::to_string(::geteuid()));
+        plat::set_product(support::default_program().product);
+        folder_ = dir_ / ("platformtest-" + std::to_string(::geteuid()));
     }
     void TearDown() override {
         ::unsetenv("TMPDIR");
@@ -49,7 +51,7 @@ TEST_F(LockPlace, AFolderOfItsOwnIsMadeAndUsed) {
     std::string why;
     const auto path = plat::display_lock_path(":7", why);
     ASSERT_TRUE(path) << why;
-    EXPECT_EQ(*path, folder_ / "olvenar-_7.lock");
+    EXPECT_EQ(*path, folder_ / "platformtest-_7.lock");
     EXPECT_EQ(mode_of(folder_), 0700u);
     {
         const plat::InstanceLock first(*path);
@@ -102,17 +104,17 @@ TEST_F(LockPlace, AFolderSomebodyElseCouldUseIsRefused) {
 TEST_F(LockPlace, ThePlaceOfTheSessionIsTakenAsItIs) {
     ::setenv("XDG_RUNTIME_DIR", "/run/user/4711", 1);
     std::string why;
-    EXPECT_EQ(plat::display_lock_path(":0", why), fs::path("/run/user/4711/olvenar-_0.lock"));
+    EXPECT_EQ(plat::display_lock_path(":0", why), fs::path("/run/user/4711/platformtest-_0.lock"));
     ::setenv("XDG_RUNTIME_DIR", "relative", 1);
-    EXPECT_EQ(plat::display_lock_path(":0", why), folder_ / "olvenar-_0.lock");
+    EXPECT_EQ(plat::display_lock_path(":0", why), folder_ / "platformtest-_0.lock");
 }
 
 TEST_F(LockPlace, TheLockIsNeverReachedThroughALink) {
     fs::create_directory(folder_);
     ::chmod(folder_.c_str(), 0700);
     const fs::path victim = dir_ / "victim";
-    fs::create_symlink(victim, folder_ / "olvenar-_0.lock");
-    const plat::InstanceLock lock(folder_ / "olvenar-_0.lock");
+    fs::create_symlink(victim, folder_ / "platformtest-_0.lock");
+    const plat::InstanceLock lock(folder_ / "platformtest-_0.lock");
     EXPECT_FALSE(lock.other_running());
     EXPECT_FALSE(fs::exists(victim));
 }
@@ -125,7 +127,7 @@ TEST_F(LockPlace, MissingFoldersAreMadePrivate) {
 }
 
 TEST_F(LockPlace, ALockForOneRunGoesWithItsLastHolder) {
-    const fs::path lock = dir_ / "olvenar-_0-window-1a00007.lock";
+    const fs::path lock = dir_ / "platformtest-_0-window-1a00007.lock";
     {
         const plat::InstanceLock first(lock, true);
         {

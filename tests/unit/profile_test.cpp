@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/product.h"
 #include "kernel/profile_store.h"
 
 using namespace std::string_literals;
@@ -944,6 +945,8 @@ private:
 
 // The profile's folder and the cache's follow the same conventions, each with its own variable.
 TEST(ProfileStoreDir, FollowsTheXdgConventions) {
+    // The folders carry the product's name.
+    plat::set_product({"platformtest", "platformtest", "Platform Test"});
     struct Folder {
         const char* variable;
         const char* under_home;
@@ -957,17 +960,17 @@ TEST(ProfileStoreDir, FollowsTheXdgConventions) {
 
         ::setenv(f.variable, "/cfg/here", 1);
         ::setenv("HOME", "/home/someone", 1);
-        EXPECT_EQ(f.dir(), fs::path("/cfg/here/olvenar"));
+        EXPECT_EQ(f.dir(), fs::path("/cfg/here/platformtest"));
 
         ::setenv(f.variable, "relative/cfg", 1);
-        EXPECT_EQ(f.dir(), fs::path("/home/someone") / f.under_home / "olvenar");
+        EXPECT_EQ(f.dir(), fs::path("/home/someone") / f.under_home / "platformtest");
 
         ::unsetenv(f.variable);
-        EXPECT_EQ(f.dir(), fs::path("/home/someone") / f.under_home / "olvenar");
+        EXPECT_EQ(f.dir(), fs::path("/home/someone") / f.under_home / "platformtest");
 
         const passwd* user = ::getpwuid(::getuid());
         ASSERT_NE(user, nullptr);
-        const fs::path from_passwd = fs::path(user->pw_dir) / f.under_home / "olvenar";
+        const fs::path from_passwd = fs::path(user->pw_dir) / f.under_home / "platformtest";
         ::unsetenv("HOME");
         EXPECT_EQ(f.dir(), from_passwd);
         // A relative HOME would put the folder wherever the program was started.

@@ -19,6 +19,7 @@
 #include "backend/sdl/x11_key_input.h"
 #include "backend/sdl/x11_shared_screen.h"
 #include "channel/guard_channel.h"
+#include "kernel/product.h"
 
 namespace plat {
 namespace {
@@ -161,7 +162,7 @@ void X11GuardedBackend::capture_desktop(Surface& screen) {
     // picture the intro starts from.
     const bool shared = x_->shared && screen.pixels().data() == x_->shared->pixels().data();
     if (!(shared && x_->shared->capture({0, 0, width_, height_})) && !capture_window(x_->display, x_->window, screen))
-        std::fprintf(stderr, "olvenar: could not read the desktop's picture; the screen starts black\n");
+        plat::tell("could not read the desktop's picture; the screen starts black");
     guard::send_message(x_->channel, {.kind = guard::Kind::Captured});
 }
 

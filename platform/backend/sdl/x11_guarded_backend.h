@@ -31,7 +31,7 @@ struct GuardedOptions {
     std::span<const std::uint32_t> icon;
 };
 
-// OLVENAR_GUARDIAN, as the guardian sets it for the saver it starts: "FD 0xWINDOW X Y SETTINGS".
+// The guardian's variable, as the guardian sets it for the saver it starts: "FD 0xWINDOW X Y SETTINGS".
 std::optional<GuardedOptions> guarded_options_from(const char* value);
 
 class X11GuardedBackend final : public Backend {

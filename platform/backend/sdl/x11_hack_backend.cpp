@@ -17,6 +17,7 @@
 #include "backend/sdl/x11_dpi.h"
 #include "backend/sdl/x11_error_trap.h"
 #include "backend/sdl/x11_errors.h"
+#include "kernel/product.h"
 
 namespace plat {
 
@@ -132,7 +133,7 @@ void X11HackBackend::capture_desktop(Surface& screen) {
     first_picture_.reset();
     const bool captured = x_->root ? capture_root_window(x_->display, {0, 0, width_, height_}, screen)
                                    : capture_window(x_->display, x_->window, screen);
-    if (!captured) std::fprintf(stderr, "olvenar: could not read the window's picture; the screen starts black\n");
+    if (!captured) plat::tell("could not read the window's picture; the screen starts black");
 }
 
 std::uint64_t X11HackBackend::now_ms() {

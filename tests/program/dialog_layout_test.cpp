@@ -18,8 +18,8 @@
 #include "user/dialog/dialog_manager.h"
 #include "user/look/metrics.h"
 #include "user/look/text_layout.h"
+#include "saver_program.h"
 #include "user/window_manager.h"
-#include "virtual_screen.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ TEST(DialogLayout, EveryTemplatesTextsFitTheirBoxesAndTheirDialogAtEveryResoluti
     const plat::ResourceTable* tables[] = {&plat::ProgramResources, &plat::PlatformResources};
     std::vector<std::string> faults;
     for (const int dpi : kDpis) {
-        support::VirtualScreen screen(1600, 1200, "/nonexistent", dpi);
+        support::VirtualScreen screen(1600, 1200, "/nonexistent", dpi, support::saver_program());
         for (const plat::ResourceTable* table : tables) {
             const HINSTANCE instance = screen.platform().kernel.modules.instance_of(*table);
             for (const plat::DialogResource& t : table->dialogs) {
@@ -214,7 +214,7 @@ TEST(DialogLayout, MessageBoxesAndTheFontDialogFitAtEveryResolution) {
     std::vector<std::string> faults;
     const FARPROC hook = reinterpret_cast<FARPROC>(watch);
     for (const int dpi : kDpis) {
-        support::VirtualScreen screen(1600, 1200, "/nonexistent", dpi);
+        support::VirtualScreen screen(1600, 1200, "/nonexistent", dpi, support::saver_program());
         SetWindowsHook(WH_MSGFILTER, hook);
         const std::string caption(string_of(1005));
         for (const unsigned text : {1004u, 1006u}) {
@@ -259,7 +259,7 @@ TEST(DialogLayout, TheHelpWindowsLinesFitItAtEveryResolution) {
     setenv("OLVENAR_HELP_PATH", dir.c_str(), 1);
     int body_at_96 = 0;
     for (const int dpi : kDpis) {
-        support::VirtualScreen screen(1600, 1200, "/nonexistent", dpi);
+        support::VirtualScreen screen(1600, 1200, "/nonexistent", dpi, support::saver_program());
         ASSERT_EQ(WinHelp(0, "olvenar.hlp", HELP_CONTEXT, 9000), TRUE) << dpi;
         const plat::HelpState& h = plat::help_state();
         const plat::Window* w = plat::find_window(h.viewer);

@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "program.h"
 #include "startup/hack_mode.h"
 
 namespace {
+
+// The saver's own settings, as its programs hand them to hack mode.
+const std::span<const plat::HackSetting> kSettings = app::saver_program("olvenar").hack_settings;
 
 using Args = std::vector<std::string>;
 
@@ -34,7 +38,7 @@ TEST(HackModeChoice, OnlyTheFrameworksOptionsSelectIt) {
     for (const auto& c : cases) {
         std::optional<plat::HackMode> mode;
         std::string error;
-        ASSERT_TRUE(plat::parse_hack_mode(c.args, c.framework_window, mode, error)) << error;
+        ASSERT_TRUE(plat::parse_hack_mode(c.args, c.framework_window, kSettings, mode, error)) << error;
         EXPECT_EQ(mode.has_value(), c.hack) << (c.args.empty() ? "(none)" : c.args[0]);
         if (mode) {
             EXPECT_EQ(mode->window, c.window) << (c.args.empty() ? "(none)" : c.args[0]);
@@ -46,7 +50,7 @@ TEST(HackModeChoice, OptionsBecomeSettingsForTheRun) {
     std::optional<plat::HackMode> mode;
     std::string error;
     ASSERT_TRUE(plat::parse_hack_mode(Args{"-root", "-speed", "40000", "-intro", "-2", "-font-size", "48"}, nullptr,
-                                      mode, error));
+                                      kSettings, mode, error));
     ASSERT_TRUE(mode);
     ASSERT_EQ(mode->settings.size(), 3u);
     EXPECT_EQ(mode->settings[0].key, "Speed");
@@ -58,7 +62,7 @@ TEST(HackModeChoice, OptionsBecomeSettingsForTheRun) {
     EXPECT_EQ(mode->settings[2].value, "-48");
 
     // 0 is the settings' own default: the font's own height.
-    ASSERT_TRUE(plat::parse_hack_mode(Args{"-root", "-font-size", "0"}, nullptr, mode, error));
+    ASSERT_TRUE(plat::parse_hack_mode(Args{"-root", "-font-size", "0"}, nullptr, kSettings, mode, error));
     ASSERT_TRUE(mode);
     ASSERT_EQ(mode->settings.size(), 1u);
     EXPECT_EQ(mode->settings[0].value, "0");
@@ -82,7 +86,7 @@ TEST(HackModeChoice, AWrongHackCommandLineIsRefused) {
     for (const auto& c : cases) {
         std::optional<plat::HackMode> mode;
         std::string error;
-        EXPECT_FALSE(plat::parse_hack_mode(c.args, c.framework_window, mode, error)) << c.args.back();
+        EXPECT_FALSE(plat::parse_hack_mode(c.args, c.framework_window, kSettings, mode, error)) << c.args.back();
         EXPECT_FALSE(error.empty());
         EXPECT_FALSE(mode);
     }

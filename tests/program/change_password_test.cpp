@@ -11,6 +11,7 @@
 #include "help/help_state.h"
 #include "kernel/resources.h"
 #include "olvenar.h"
+#include "saver_program.h"
 #include "password/password.h"
 #include "shell/shell.h"
 #include "user/window_manager.h"
@@ -64,7 +65,7 @@ BOOL note_dialog(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
 class ChangePasswordDialog : public ::testing::Test {
 protected:
     fs::path dir = make_dir();
-    support::VirtualScreen screen{640, 480, dir};
+    support::VirtualScreen screen{640, 480, dir, plat::kDefaultDpi, support::saver_program()};
     plat::Platform& platform = screen.platform();
     FARPROC hook = reinterpret_cast<FARPROC>(watch);
 

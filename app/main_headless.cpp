@@ -12,13 +12,15 @@
 #include "backend/headless/png_io.h"
 #include "kernel/instance_lock.h"
 #include "kernel/profile_store.h"
-#include "kernel/resources.h"
 #include "startup/dpi_option.h"
 #include "startup/size_option.h"
 #include "startup/startup.h"
 
+#include "program.h"
+
 namespace {
 
+constexpr const char* kCommand = "olvenar-headless";
 constexpr const char* kUsage =
     "usage: olvenar-headless [--screen WxH] [--start YYYY-MM-DDTHH:MM:SS] [--desktop FILE.png]\n"
     "                        [--profile-dir DIR] [--events FILE] [--shot MS:FILE.png]... [--shots DIR]\n"
@@ -64,7 +66,7 @@ int run(int argc, char** argv) {
     if (std::string why; !plat::dpi_from_environment(dpi, why)) return bad(why);
     options.dpi = dpi.value_or(plat::kDefaultDpi);
     plat::StartOptions start;
-    start.program = {SaverEntry, &plat::ProgramResources};
+    start.program = app::saver_program(kCommand);
     bool profile_given = false;
     int i = 1;
     for (; i < argc; ++i) {
@@ -146,6 +148,7 @@ int run(int argc, char** argv) {
 
 // Whatever goes wrong is one line and exit code 2, as the documentation promises.
 int main(int argc, char** argv) {
+    plat::set_product(app::saver_program(kCommand).product);
     try {
         return run(argc, argv);
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 
 #include "backend/headless/headless_backend.h"
 #include "config/config.h"
+#include "program.h"
 #include "shell/shell.h"
 #include "state.h"
 
@@ -23,6 +24,7 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/olvenar-settings-XXXXXX";
         dir = mkdtemp(tmpl);
+        plat::set_product(app::saver_program("olvenar").product);
         platform = std::make_unique<plat::Platform>(backend, dir);
         AppInstance = platform->kernel.modules.instance_of(plat::ProgramResources);
         LoadString(AppInstance, 1007, SaverSection, sizeof SaverSection);

@@ -13,15 +13,17 @@
 #include "backend/sdl/x11_hack_backend.h"
 #include "kernel/instance_lock.h"
 #include "kernel/profile_store.h"
-#include "kernel/resources.h"
 #include "startup/dpi_option.h"
-#include "startup/gnu_options.h"
 #include "startup/hack_mode.h"
 #include "startup/size_option.h"
 #include "startup/startup.h"
 
+#include "gnu_options.h"
+#include "program.h"
+
 namespace {
 
+constexpr const char* kCommand = "olvenar";
 constexpr unsigned kWindowIconId = 100;  // the program's icon
 // The service is unavailable: scripts tell "no display" from the program's own exit codes.
 constexpr int kNoDisplayExitCode = 69;
@@ -42,7 +44,7 @@ const char* display_name() {
 
 plat::StartOptions start_options(const std::string& lock_name) {
     plat::StartOptions start;
-    start.program = {SaverEntry, &plat::ProgramResources};
+    start.program = app::saver_program(kCommand);
     start.profile_dir = plat::default_profile_dir();
     std::string why;
     const auto lock = plat::display_lock_path(lock_name.c_str(), why);
@@ -68,7 +70,7 @@ int run_hack_mode(const plat::HackMode& hack, std::optional<int> dpi) {
     start.command_line = "/s";
     // A window of one colour (a framework that faded to black) has no picture to wipe: the
     // clock starts at once, not after a minute of intro over black.
-    if (backend->shows_one_colour()) start.settings.push_back({"Screen Saver.Olvenar", "introType", "-3"});
+    if (backend->shows_one_colour()) start.settings.push_back({app::kCollectionSection, "introType", "-3"});
     start.settings.insert(start.settings.begin(), hack.settings.begin(), hack.settings.end());
     const int exit_code = plat::run_program(*backend, start);
     // Cleaned up, the saver dies by the signal that ended it, as frameworks expect of a hack
@@ -97,7 +99,7 @@ int run_guarded(plat::GuardedOptions options, bool again) {
         return 1;
     }
     plat::StartOptions start;
-    start.program = {SaverEntry, &plat::ProgramResources};
+    start.program = app::saver_program(kCommand);
     start.profile_dir = plat::default_profile_dir();
     // The guardian holds the instance lock for it.
     start.command_line = "/s";
@@ -113,14 +115,15 @@ int run_guarded(plat::GuardedOptions options, bool again) {
         start.last_reading = plat::StartOptions::Reading{"control.ini", std::move(bytes)};
     }
     // After a fault the cover is black: there is no picture left for an intro to wipe.
-    if (again) start.settings.push_back({"Screen Saver.Olvenar", "introType", "-3"});
+    if (again) start.settings.push_back({app::kCollectionSection, "introType", "-3"});
     return plat::run_program(*backend, start);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const auto answered = plat::answer_gnu_options(std::vector<std::string>(argv + 1, argv + argc), stdout))
+    plat::set_product(app::saver_program(kCommand).product);
+    if (const auto answered = app::answer_gnu_options(std::vector<std::string>(argv + 1, argv + argc), stdout))
         return *answered;
     if (const char* guardian = std::getenv("OLVENAR_GUARDIAN")) {
         const auto options = plat::guarded_options_from(guardian);
@@ -157,7 +160,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<plat::HackMode> hack;
-    if (!plat::parse_hack_mode(args, std::getenv("XSCREENSAVER_WINDOW"), hack, why)) {
+    if (!plat::parse_hack_mode(args, std::getenv("XSCREENSAVER_WINDOW"), app::saver_program(kCommand).hack_settings, hack, why)) {
         std::fprintf(stderr, "olvenar: %s\n", why.c_str());
         return kUsageExitCode;
     }
