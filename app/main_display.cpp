@@ -12,7 +12,7 @@
 #include "backend/sdl/x11_guarded_backend.h"
 #include "backend/sdl/x11_hack_backend.h"
 #include "kernel/instance_lock.h"
-#include "kernel/profile_store.h"
+#include "kernel/xdg_folders.h"
 #include "startup/dpi_option.h"
 #include "startup/hack_mode.h"
 #include "startup/size_option.h"

@@ -11,7 +11,7 @@
 #include "backend/headless/headless_backend.h"
 #include "backend/headless/png_io.h"
 #include "kernel/instance_lock.h"
-#include "kernel/profile_store.h"
+#include "kernel/xdg_folders.h"
 #include "startup/dpi_option.h"
 #include "startup/size_option.h"
 #include "startup/startup.h"

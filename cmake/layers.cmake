@@ -37,5 +37,4 @@ endfunction()
 # The folders of the layers, bottom up, as the targets above them see them.
 set(OLVENAR_SEES_KERNEL geometry backend/backend.h kernel)
 set(OLVENAR_SEES_GDI ${OLVENAR_SEES_KERNEL} gdi)
-# The window manager owns the whole state for now (state.h), which joins the parts below it.
-set(OLVENAR_SEES_USER ${OLVENAR_SEES_GDI} user state.h)
+set(OLVENAR_SEES_USER ${OLVENAR_SEES_GDI} user)

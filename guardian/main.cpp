@@ -16,6 +16,7 @@
 #include "kernel/instance_lock.h"
 #include "kernel/product.h"
 #include "kernel/profile_store.h"
+#include "kernel/xdg_folders.h"
 #include "program_path.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "gdi/gdi_state.h"
 #include "kernel/kernel_state.h"
 #include "user/queue_state.h"
+#include "user/dialog/dialog_state.h"
 #include "user/wm_state.h"
 
 namespace plat {
@@ -25,6 +26,7 @@ struct Platform {
     KernelState kernel;
     GdiState gdi;
     WindowManagerState wm;
+    DialogState dialogs;
     QueueState queue;
     // The help engine sits above the window manager and keeps its part to itself.
     std::unique_ptr<HelpState> help;

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "kernel/product.h"
-#include "kernel/profile_store.h"
+#include "kernel/xdg_folders.h"
 
 namespace plat {
 

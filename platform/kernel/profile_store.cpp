@@ -2,7 +2,6 @@
 // serialised across processes and keep the file's owner and rights.
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/product.h"
 #include "kernel/profile_lock.h"
 #include "kernel/profile_store.h"
+#include "kernel/xdg_folders.h"
 
 namespace plat {
 namespace {
@@ -151,28 +150,6 @@ std::optional<Existing> load(const fs::path& path, WriteResult& refused) {
         return std::nullopt;
     }
     return out;
-}
-
-// Run as root on a user's folder, what the program makes belongs to that folder's owner, so
-// the user can still read and write it afterwards.
-bool give_to_folder_owner(int fd, const fs::path& folder) {
-    if (::geteuid() != 0) return true;
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return false;
-    return ::fchown(fd, st.st_uid, st.st_gid) == 0;
-}
-
-bool make_dir(const fs::path& dir, std::string& why) {
-    if (::mkdir(dir.c_str(), 0700) != 0) {
-        if (errno == EEXIST) return true;
-        const int error = errno;
-        why = "cannot make the folder " + because(dir, error);
-        errno = error;
-        return false;
-    }
-    const Fd fd(open_file(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
-    if (fd) give_to_folder_owner(fd.get(), dir.parent_path());
-    return true;
 }
 
 // The exclusive lock, waiting a moment for another process's write to end.
@@ -317,30 +294,6 @@ bool keep_owner(int fd, const struct stat& existing, const fs::path& path, std::
     return false;
 }
 
-std::optional<fs::path> home_dir() {
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return fs::path(home);
-    std::vector<char> buffer(4096);
-    for (;;) {
-        passwd entry{};
-        passwd* found = nullptr;
-        const int rc = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
-        if (rc == ERANGE && buffer.size() < (1u << 20)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (rc != 0 || !found || !entry.pw_dir || entry.pw_dir[0] != '/') return std::nullopt;
-        return fs::path(entry.pw_dir);
-    }
-}
-
-// The program's folder in the base folder the variable names, else in the default under home.
-fs::path xdg_folder(const char* variable, const char* under_home) {
-    const fs::path own(product().name);
-    if (const char* base = std::getenv(variable); base && base[0] == '/') return fs::path(base) / own;
-    if (const auto home = home_dir()) return *home / under_home / own;
-    return {};
-}
-
 }  // namespace
 
 // The file is held open, so its inode cannot be reused for another file that would then
@@ -464,31 +417,10 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
     return {};
 }
 
-bool make_private_folders(const fs::path& dir, std::string& why) {
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return true;
-        why = dir.string() + ": not a folder";
-        errno = ENOTDIR;
-        return false;
-    }
-    if (const int error = errno; error != ENOENT) {
-        why = because(dir, error);
-        errno = error;
-        return false;
-    }
-    if (dir.has_parent_path() && dir.parent_path() != dir && !make_private_folders(dir.parent_path(), why)) return false;
-    return make_dir(dir, why);
-}
-
 std::optional<std::string> profile_unusable(const std::filesystem::path& file) {
     WriteResult refused;
     if (load(file, refused)) return std::nullopt;
     return std::move(refused.error);
 }
-
-std::filesystem::path default_profile_dir() { return xdg_folder("XDG_CONFIG_HOME", ".config"); }
-
-std::filesystem::path default_cache_dir() { return xdg_folder("XDG_CACHE_HOME", ".cache"); }
 
 }  // namespace plat

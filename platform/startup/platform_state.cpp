@@ -32,6 +32,9 @@ Platform::Platform(Backend& b, std::filesystem::path profile_dir, FailSet failin
     set_current_part(&backend);
     set_current_part(&kernel);
     set_current_part(&gdi);
+    set_current_part(&wm);
+    set_current_part(&dialogs);
+    set_current_part(&queue);
     set_current_part(help.get());
     kernel.profiles.set_quit_check([this] { return backend.quit_pending(); });
     gdi.dpi = backend.logical_dpi();
@@ -51,6 +54,9 @@ Platform::Platform(Backend& b, std::filesystem::path profile_dir, FailSet failin
 
 Platform::~Platform() {
     set_current_part<HelpState>(nullptr);
+    set_current_part<QueueState>(nullptr);
+    set_current_part<DialogState>(nullptr);
+    set_current_part<WindowManagerState>(nullptr);
     set_current_part<GdiState>(nullptr);
     set_current_part<KernelState>(nullptr);
     set_current_part<Backend>(nullptr);

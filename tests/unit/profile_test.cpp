@@ -20,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "kernel/ansi_case.h"
 #include "kernel/product.h"
 #include "kernel/profile_store.h"
+#include "kernel/xdg_folders.h"
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "kernel/profile_store.h"
+#include "kernel/xdg_folders.h"
 
 namespace plat {
 
