@@ -46,22 +46,21 @@ plat::StartOptions start_options(const std::string& lock_name) {
     plat::StartOptions start;
     start.program = app::saver_program(kCommand);
     start.profile_dir = plat::default_profile_dir();
-    std::string why;
-    const auto lock = plat::display_lock_path(lock_name.c_str(), why);
+    const auto lock = plat::display_lock_path(lock_name.c_str());
     // Better a saver that cannot tell whether another one runs than none at all.
-    if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", why.c_str());
+    if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", lock.error().reason.c_str());
     start.instance_lock = lock.value_or(std::filesystem::path());
     return start;
 }
 
 // Inside another saver framework: the saver, in the framework's window.
 int run_hack_mode(const plat::HackMode& hack, std::optional<int> dpi) {
-    std::string why;
-    std::unique_ptr<plat::X11HackBackend> backend = plat::X11HackBackend::open({hack.window, dpi}, why);
-    if (!backend) {
-        std::fprintf(stderr, "olvenar: hack mode: %s\n", why.c_str());
+    auto opened = plat::X11HackBackend::open({hack.window, dpi});
+    if (!opened) {
+        std::fprintf(stderr, "olvenar: hack mode: %s\n", opened.error().reason.c_str());
         return kNoDisplayExitCode;
     }
+    std::unique_ptr<plat::X11HackBackend> backend = std::move(opened).value();
     // A framework runs one saver in each of its windows: each window has its own.
     char window[32];
     std::snprintf(window, sizeof window, "-window-%lx", hack.window);
@@ -92,12 +91,14 @@ int run_guarded(plat::GuardedOptions options, bool again) {
         options.icon_height = icon.height;
         options.icon = icon.argb;
     }
-    std::string why;
-    const std::unique_ptr<plat::X11GuardedBackend> backend = plat::X11GuardedBackend::open(options, why);
-    if (!backend) {
-        if (!why.empty()) std::fprintf(stderr, "olvenar: the saver cannot start under its guardian: %s\n", why.c_str());
+    auto opened = plat::X11GuardedBackend::open(options);
+    if (!opened) {
+        // No reason: the display went, which the guardian on it tells.
+        if (const std::string& why = opened.error().reason; !why.empty())
+            std::fprintf(stderr, "olvenar: the saver cannot start under its guardian: %s\n", why.c_str());
         return 1;
     }
+    const std::unique_ptr<plat::X11GuardedBackend> backend = std::move(opened).value();
     plat::StartOptions start;
     start.program = app::saver_program(kCommand);
     start.profile_dir = plat::default_profile_dir();
@@ -136,10 +137,12 @@ int main(int argc, char** argv) {
             return kUsageExitCode;
         }
         plat::GuardedOptions guarded = *options;
-        if (std::string why; !plat::dpi_from_environment(guarded.dpi, why)) {
-            std::fprintf(stderr, "olvenar: %s\n", why.c_str());
+        const auto dpi = plat::dpi_from_environment();
+        if (!dpi) {
+            std::fprintf(stderr, "olvenar: %s\n", dpi.error().reason.c_str());
             return kUsageExitCode;
         }
+        guarded.dpi = *dpi;
         return run_guarded(guarded, again);
     }
     plat::SdlOptions options;
@@ -153,27 +156,30 @@ int main(int argc, char** argv) {
         options.trial_size = *size;
     }
 
-    std::string why;
-    if (!plat::dpi_from_environment(options.dpi, why)) {
-        std::fprintf(stderr, "olvenar: %s\n", why.c_str());
+    const auto dpi = plat::dpi_from_environment();
+    if (!dpi) {
+        std::fprintf(stderr, "olvenar: %s\n", dpi.error().reason.c_str());
         return kUsageExitCode;
     }
+    options.dpi = *dpi;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    std::optional<plat::HackMode> hack;
-    if (!plat::parse_hack_mode(args, std::getenv("XSCREENSAVER_WINDOW"), app::saver_program(kCommand).hack_settings, hack, why)) {
-        std::fprintf(stderr, "olvenar: %s\n", why.c_str());
+    const auto hack =
+        plat::parse_hack_mode(args, std::getenv("XSCREENSAVER_WINDOW"), app::saver_program(kCommand).hack_settings);
+    if (!hack) {
+        std::fprintf(stderr, "olvenar: %s\n", hack.error().reason.c_str());
         return kUsageExitCode;
     }
-    if (hack) return run_hack_mode(*hack, options.dpi);
+    if (*hack) return run_hack_mode(**hack, options.dpi);
 
-    const std::unique_ptr<plat::SdlBackend> backend = plat::SdlBackend::open(options, why);
-    if (!backend) {
+    auto opened = plat::SdlBackend::open(options);
+    if (!opened) {
         std::fprintf(stderr,
                      "olvenar: needs a display, and none could be opened (%s); olvenar-headless runs it on a "
                      "virtual screen and writes pictures of it (see olvenar-headless(1))\n",
-                     why.c_str());
+                     opened.error().reason.c_str());
         return kNoDisplayExitCode;
     }
+    const std::unique_ptr<plat::SdlBackend> backend = std::move(opened).value();
 
     plat::StartOptions start = start_options(display_name());
     for (std::size_t i = 0; i < args.size(); ++i) start.command_line += (i ? " " : "") + args[i];

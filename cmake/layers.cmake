@@ -35,6 +35,6 @@ function(olvenar_sees target)
 endfunction()
 
 # The folders of the layers, bottom up, as the targets above them see them.
-set(OLVENAR_SEES_KERNEL geometry backend/backend.h kernel)
+set(OLVENAR_SEES_KERNEL base geometry backend/backend.h kernel)
 set(OLVENAR_SEES_GDI ${OLVENAR_SEES_KERNEL} gdi)
 set(OLVENAR_SEES_USER ${OLVENAR_SEES_GDI} user)

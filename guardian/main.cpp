@@ -69,9 +69,8 @@ int main(int argc, char** argv) {
         XSetIOErrorHandler(lost_display);
         if (Display* display = XOpenDisplay(nullptr)) {
             XSetErrorHandler(ignore_error);
-            std::string why;
-            const auto lock = plat::display_lock_path(std::getenv("DISPLAY"), why);
-            if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", why.c_str());
+            const auto lock = plat::display_lock_path(std::getenv("DISPLAY"));
+            if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", lock.error().reason.c_str());
             const guardian::GuardOptions options{*program, plat::default_profile_dir(), lock.value_or("")};
             const int code = guardian::guard_screen(display, options);
             XCloseDisplay(display);

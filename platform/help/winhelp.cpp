@@ -26,8 +26,8 @@ std::optional<Topic> load_topic(LPCSTR file, DWORD context) {
     const auto bytes = read_help_bytes(*path);
     if (!bytes) return std::nullopt;
     ParseResult parsed = parse_help_file(*bytes);
-    if (!parsed.file) return std::nullopt;
-    const Topic* topic = parsed.file->find(context);
+    if (!parsed) return std::nullopt;
+    const Topic* topic = parsed->find(context);
     if (!topic) return std::nullopt;
     return *topic;
 }

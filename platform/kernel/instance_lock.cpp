@@ -31,9 +31,8 @@ bool still_named(int fd, const std::filesystem::path& file) {
 
 InstanceLock::InstanceLock(const std::filesystem::path& file, bool remove_at_end) {
     if (file.empty()) return;
-    std::string why;
-    if (!make_private_folders(file.parent_path(), why)) {
-        plat::tell("no instance lock, %s", why.c_str());
+    if (const Result<void> made = make_private_folders(file.parent_path()); !made) {
+        plat::tell("no instance lock, %s", made.error().reason.c_str());
         return;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -66,7 +65,7 @@ InstanceLock::~InstanceLock() {
     ::close(fd_);
 }
 
-std::optional<std::filesystem::path> display_lock_path(const char* display, std::string& why) {
+Result<std::filesystem::path> display_lock_path(const char* display) {
     std::string name = std::string(product().name) + "-";
     for (const char* c = display ? display : ""; *c; ++c) name += (std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
     name += ".lock";
@@ -79,17 +78,14 @@ std::optional<std::filesystem::path> display_lock_path(const char* display, std:
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path(ec) / (std::string(product().name) + "-" + std::to_string(::geteuid()));
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        why = "cannot make the folder " + folder.string() + ": " + std::strerror(errno);
-        return std::nullopt;
+        return Error{"cannot make the folder " + folder.string() + ": " + std::strerror(errno)};
     }
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0) {
-        why = folder.string() + ": " + std::strerror(errno);
-        return std::nullopt;
+        return Error{folder.string() + ": " + std::strerror(errno)};
     }
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700) {
-        why = "will not use " + folder.string() + ": it is not a folder of this user's own with mode 0700";
-        return std::nullopt;
+        return Error{"will not use " + folder.string() + ": it is not a folder of this user's own with mode 0700"};
     }
     return folder / name;
 }

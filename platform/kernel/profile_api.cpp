@@ -54,10 +54,10 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR f
         return TRUE;
     }
     const plat::WriteResult written = p.profiles.write(file, section, k, v);
-    p.last_profile_write = written ? plat::WriteFailure::none : written.failure;
+    p.last_profile_write = written ? plat::WriteFailure::none : written.error().failure;
     // Where the user acts, the program says so in its own words; this line names the file
     // and the cause for the one who looks, without the text itself.
-    if (!written) plat::tell("settings not saved: %s", written.error.c_str());
+    if (!written) plat::tell("settings not saved: %s", written.error().reason.c_str());
     return written ? TRUE : FALSE;
 }
 

@@ -82,7 +82,7 @@ WriteFailure failure_of(int error, WriteFailure denied) {
     }
 }
 
-WriteResult failed(std::string_view doing, const fs::path& path, int error, WriteFailure denied) {
+WriteError write_error(std::string_view doing, const fs::path& path, int error, WriteFailure denied) {
     return {std::string(doing) + because(path, error), failure_of(error, denied)};
 }
 
@@ -121,33 +121,29 @@ bool read_all(int fd, std::string& out) {
 }
 
 // The reason when the file is there but cannot be used: unreadable, not a plain file, too big.
-std::optional<Existing> load(const fs::path& path, WriteResult& refused) {
+Result<Existing, WriteError> load(const fs::path& path) {
     Existing out;
     // Non-blocking so a FIFO in the file's place cannot hang the open.
     out.fd = Fd(open_file(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
     if (!out.fd) {
         if (errno == ENOENT) return out;
-        refused = failed({}, path, errno, WriteFailure::unreadable);
-        return std::nullopt;
+        return write_error({}, path, errno, WriteFailure::unreadable);
     }
     if (::fstat(out.fd.get(), &out.st) != 0) {
-        refused = failed({}, path, errno, WriteFailure::unreadable);
-        return std::nullopt;
+        return write_error({}, path, errno, WriteFailure::unreadable);
     }
     if (!S_ISREG(out.st.st_mode)) {
-        refused = {path.string() + ": not a plain file", WriteFailure::unreadable};
-        return std::nullopt;
+        return WriteError{path.string() + ": not a plain file", WriteFailure::unreadable};
     }
     if (static_cast<std::uintmax_t>(out.st.st_size) > max_file_size) {
-        refused = {path.string() + ": over 16 MiB, not a profile", WriteFailure::too_big};
-        return std::nullopt;
+        return WriteError{path.string() + ": over 16 MiB, not a profile", WriteFailure::too_big};
     }
     out.present = true;
     out.bytes.reserve(static_cast<std::size_t>(out.st.st_size));
     if (!read_all(out.fd.get(), out.bytes)) {
-        refused = failed({}, path, errno, WriteFailure::unreadable);
+        WriteError refused = write_error({}, path, errno, WriteFailure::unreadable);
         if (refused.failure == WriteFailure::other) refused.failure = WriteFailure::unreadable;
-        return std::nullopt;
+        return refused;
     }
     return out;
 }
@@ -317,8 +313,7 @@ ProfileStore::~ProfileStore() = default;
 std::optional<std::string> ProfileStore::read(std::string_view file) const {
     const auto path = path_in(dir_, file);
     if (!path) return std::nullopt;
-    WriteResult refused;
-    auto existing = load(*path, refused);
+    auto existing = load(*path);
     if (!existing || !existing->present) return std::nullopt;
     return std::move(existing->bytes);
 }
@@ -336,8 +331,7 @@ std::optional<std::string> ProfileStore::get(std::string_view file, std::string_
         return std::nullopt;
     }
     if (!seen || !same_file_state(loaded_->st, now)) {
-        WriteResult refused;
-        auto existing = load(*path, refused);
+        auto existing = load(*path);
         // Emptied is how a truncation looks; a real edit leaves the file's text.
         const bool usable = existing && existing->present &&
                             !(existing->bytes.empty() && seen && !loaded_->profile.bytes().empty());
@@ -355,8 +349,8 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
     const auto path = path_in(dir_, file);
     if (!path) {
         if (dir_.empty())
-            return {"no folder for " + std::string(file) + ": the user has no home folder", WriteFailure::other};
-        return {std::string(file) + ": not a plain file name", WriteFailure::other};
+            return WriteError{"no folder for " + std::string(file) + ": the user has no home folder", WriteFailure::other};
+        return WriteError{std::string(file) + ": not a plain file name", WriteFailure::other};
     }
     {
         // ProfileFile::set leaves out names and values that cannot be stored as one line;
@@ -364,30 +358,31 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
         ProfileFile probe;
         probe.set(section, key.value_or("k"), key ? value.value_or("v") : "v");
         if (probe.bytes().empty())
-            return {path->string() + ": a name or value that does not fit on one line", WriteFailure::other};
+            return WriteError{path->string() + ": a name or value that does not fit on one line", WriteFailure::other};
+    }
+    if (const Result<void> made = make_private_folders(dir_); !made) {
+        const WriteFailure failure = failure_of(errno, WriteFailure::read_only_folder);
+        return WriteError{made.error().reason, failure};
     }
     std::string why;
-    if (!make_private_folders(dir_, why)) {
-        const WriteFailure failure = failure_of(errno, WriteFailure::read_only_folder);
-        return {why, failure};
-    }
     // Read-only is enough for flock, and works on a lock file that another user made.
     const fs::path lock_path = dir_ / ("." + std::string(file) + ".lock");
     const Fd lock(open_file(lock_path, O_RDONLY | O_CREAT | O_NOFOLLOW, 0600));
-    if (!lock) return failed("cannot open the lock ", lock_path, errno, WriteFailure::read_only_folder);
+    if (!lock) return write_error("cannot open the lock ", lock_path, errno, WriteFailure::read_only_folder);
     give_to_folder_owner(lock.get(), dir_);
     // Where the write lands, as it stands while waiting; read again once the lock is had.
     const fs::path watched = write_target(*path, why).value_or(*path);
-    if (!lock_for_write(lock.get(), lock_path, watched, [&] { return write_under_way(watched); }, quitting_, why))
-        return {why, WriteFailure::locked};
+    if (const Result<void> locked =
+            lock_for_write(lock.get(), lock_path, watched, [&] { return write_under_way(watched); }, quitting_);
+        !locked)
+        return WriteError{locked.error().reason, WriteFailure::locked};
 
     const auto target = write_target(*path, why);
-    if (!target) return {why, WriteFailure::other};
+    if (!target) return WriteError{why, WriteFailure::other};
     remove_stale_temps(*target);
     // Read under the lock, so a write another process finished meanwhile is kept.
-    WriteResult refused;
-    const auto existing = load(*target, refused);
-    if (!existing) return refused;
+    const auto existing = load(*target);
+    if (!existing) return existing.pass();
     ProfileFile profile(existing->bytes);
     if (key) {
         profile.set(section, *key, value);
@@ -396,31 +391,31 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
     }
     if (profile.bytes() == existing->bytes) return {};
     if (existing->present && !(existing->st.st_mode & S_IWUSR))
-        return {target->string() + ": read-only", WriteFailure::read_only_file};
+        return WriteError{target->string() + ": read-only", WriteFailure::read_only_file};
     if (profile.bytes().size() > max_file_size)
-        return {target->string() + ": would grow over 16 MiB", WriteFailure::too_big};
+        return WriteError{target->string() + ": would grow over 16 MiB", WriteFailure::too_big};
 
     const fs::path target_dir = target->parent_path();
     TempFile temp((target_dir / ("." + target->filename().string() + std::string(temp_suffix))).string());
-    if (!temp) return failed("cannot make a temporary file in ", target_dir, errno, WriteFailure::read_only_folder);
+    if (!temp) return write_error("cannot make a temporary file in ", target_dir, errno, WriteFailure::read_only_folder);
     if (existing->present ? !keep_owner(temp.fd(), existing->st, *target, why)
                           : !give_to_folder_owner(temp.fd(), target_dir)) {
         if (why.empty()) why = target->string() + ": cannot give it to its folder's owner";
-        return {why, WriteFailure::other};
+        return WriteError{why, WriteFailure::other};
     }
     const mode_t mode = existing->present ? existing->st.st_mode & 07777 : new_file_mode;
     if (!temp.fill(profile.bytes(), mode))
-        return failed("cannot write a temporary file in ", target_dir, errno, WriteFailure::other);
+        return write_error("cannot write a temporary file in ", target_dir, errno, WriteFailure::other);
     // Refused only for the file itself (immutable, or a sticky folder's file of another user).
-    if (!temp.rename_to(*target)) return failed({}, *target, errno, WriteFailure::read_only_file);
+    if (!temp.rename_to(*target)) return write_error({}, *target, errno, WriteFailure::read_only_file);
     sync_dir(target_dir);
     return {};
 }
 
 std::optional<std::string> profile_unusable(const std::filesystem::path& file) {
-    WriteResult refused;
-    if (load(file, refused)) return std::nullopt;
-    return std::move(refused.error);
+    const auto existing = load(file);
+    if (existing) return std::nullopt;
+    return existing.error().reason;
 }
 
 }  // namespace plat

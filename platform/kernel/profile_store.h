@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+
 namespace plat {
 
 // One file's text, parsed once for look-ups; every byte is kept for writing back.
@@ -60,12 +62,14 @@ enum class WriteFailure {
     other,
 };
 
-// What a write did: empty error when it was done (or had nothing to change).
-struct WriteResult {
-    std::string error;  // the file and why it was not written; never its content
+// Why a write was not done.
+struct WriteError {
+    std::string reason;  // the file and why it was not written; never its content
     WriteFailure failure = WriteFailure::none;
-    explicit operator bool() const { return error.empty(); }
 };
+
+// What a write did: done (or nothing to change), or the error.
+using WriteResult = Result<void, WriteError>;
 
 // The folder of profile files and the rules for reaching them.
 class ProfileStore {

@@ -18,19 +18,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool make_dir(const fs::path& dir, std::string& why) {
+// A failure leaves errno as the call that failed set it, for callers that tell its kind.
+Result<void> make_dir(const fs::path& dir) {
     if (::mkdir(dir.c_str(), 0700) != 0) {
-        if (errno == EEXIST) return true;
+        if (errno == EEXIST) return {};
         const int error = errno;
-        why = "cannot make the folder " + dir.string() + ": " + std::strerror(error);
+        Error failure{"cannot make the folder " + dir.string() + ": " + std::strerror(error)};
         errno = error;
-        return false;
+        return failure;
     }
     if (const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
         give_to_folder_owner(fd, dir.parent_path());
         ::close(fd);
     }
-    return true;
+    return {};
 }
 
 std::optional<fs::path> home_dir() {
@@ -66,21 +67,23 @@ bool give_to_folder_owner(int fd, const fs::path& folder) {
     return ::fchown(fd, st.st_uid, st.st_gid) == 0;
 }
 
-bool make_private_folders(const fs::path& dir, std::string& why) {
+Result<void> make_private_folders(const fs::path& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return true;
-        why = dir.string() + ": not a folder";
+        if (S_ISDIR(st.st_mode)) return {};
+        Error failure{dir.string() + ": not a folder"};
         errno = ENOTDIR;
-        return false;
+        return failure;
     }
     if (const int error = errno; error != ENOENT) {
-        why = dir.string() + ": " + std::strerror(error);
+        Error failure{dir.string() + ": " + std::strerror(error)};
         errno = error;
-        return false;
+        return failure;
     }
-    if (dir.has_parent_path() && dir.parent_path() != dir && !make_private_folders(dir.parent_path(), why)) return false;
-    return make_dir(dir, why);
+    if (dir.has_parent_path() && dir.parent_path() != dir) {
+        if (Result<void> parent = make_private_folders(dir.parent_path()); !parent) return parent;
+    }
+    return make_dir(dir);
 }
 
 std::filesystem::path default_profile_dir() { return xdg_folder("XDG_CONFIG_HOME", ".config"); }

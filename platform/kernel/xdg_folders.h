@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/result.h"
+
 namespace plat {
 
 // The store's folder when none is given: $XDG_CONFIG_HOME/NAME, else ~/.config/NAME,
@@ -17,8 +19,9 @@ std::filesystem::path default_profile_dir();
 std::filesystem::path default_cache_dir();
 
 // Makes dir and its missing parents, each 0700 (given to its parent's owner when run as
-// root); false, and why, when that cannot be done or dir is not a folder.
-bool make_private_folders(const std::filesystem::path& dir, std::string& why);
+// root); why not, when that cannot be done or dir is not a folder, with errno as the failed
+// call left it.
+Result<void> make_private_folders(const std::filesystem::path& dir);
 
 // Run as root on a user's folder, what the program makes belongs to that folder's owner, so
 // the user can still read and write it afterwards.

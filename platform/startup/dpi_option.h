@@ -4,10 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "base/result.h"
+
 namespace plat {
 
-// The value of the product's NAME_DPI; nothing when it is unset or empty. A value that is not a whole
-// number from 24 to 960 gives false with the reason in error.
-bool dpi_from_environment(std::optional<int>& dpi, std::string& error);
+// The value of the product's NAME_DPI; nothing when it is unset or empty. A value that is not
+// a whole number from 24 to 960 is an error.
+Result<std::optional<int>> dpi_from_environment();
 
 }  // namespace plat

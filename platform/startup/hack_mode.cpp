@@ -58,17 +58,15 @@ std::string known_options(std::span<const HackSetting> settings) {
 
 }  // namespace
 
-bool parse_hack_mode(std::span<const std::string> args, const char* framework_window,
-                     std::span<const HackSetting> settings, std::optional<HackMode>& mode, std::string& error) {
-    mode.reset();
+Result<std::optional<HackMode>> parse_hack_mode(std::span<const std::string> args, const char* framework_window,
+                                                std::span<const HackSetting> settings) {
     const bool framework = framework_window && *framework_window;
-    if (!asks_for_hack_mode(args) && !(framework && only_hack_options(args, settings))) return true;
+    if (!asks_for_hack_mode(args) && !(framework && only_hack_options(args, settings))) return std::optional<HackMode>();
     HackMode hack;
     if (framework) {
         const auto id = window_id(framework_window);
         if (!id) {
-            error = std::string("XSCREENSAVER_WINDOW names no window: '") + framework_window + "'";
-            return false;
+            return Error{std::string("XSCREENSAVER_WINDOW names no window: '") + framework_window + "'"};
         }
         hack.window = *id;
     }
@@ -79,8 +77,7 @@ bool parse_hack_mode(std::span<const std::string> args, const char* framework_wi
         if (name == "window-id") {
             const auto id = has_value ? window_id(args[i + 1]) : std::nullopt;
             if (!id) {
-                error = "-window-id wants a window id, such as 0x1a00007";
-                return false;
+                return Error{"-window-id wants a window id, such as 0x1a00007"};
             }
             hack.window = *id;
             ++i;
@@ -89,22 +86,17 @@ bool parse_hack_mode(std::span<const std::string> args, const char* framework_wi
         const HackSetting* setting = nullptr;
         for (const HackSetting& s : settings)
             if (name == s.option) setting = &s;
-        if (!setting) {
-            error = "'" + args[i] + "' is no option of hack mode; it knows " + known_options(settings);
-            return false;
-        }
+        if (!setting) return Error{"'" + args[i] + "' is no option of hack mode; it knows " + known_options(settings)};
         const auto value = has_value ? number(args[i + 1], 10) : std::nullopt;
         if (!value || *value < setting->low || *value > setting->high) {
-            error = "-" + std::string(setting->option) + " wants a number from " + std::to_string(setting->low) +
-                    " to " + std::to_string(setting->high);
-            return false;
+            return Error{"-" + std::string(setting->option) + " wants a number from " + std::to_string(setting->low) +
+                         " to " + std::to_string(setting->high)};
         }
         hack.settings.push_back(
             {setting->section, setting->key, std::to_string(setting->negate ? -*value : *value)});
         ++i;
     }
-    mode = std::move(hack);
-    return true;
+    return std::optional<HackMode>(std::move(hack));
 }
 
 }  // namespace plat

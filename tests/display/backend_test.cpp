@@ -42,8 +42,9 @@ protected:
         // The backend names its window and finds its Compose cache by the product: the saver's
         // cache, shared rather than made anew for the tests.
         plat::set_product({"olvenar", "display_backend_tests", "Olvenar"});
-        backend_ = plat::SdlBackend::open({}, why);
-        ASSERT_TRUE(backend_) << why;
+        auto opened = plat::SdlBackend::open({});
+        ASSERT_TRUE(opened) << opened.error().reason;
+        backend_ = std::move(opened).value();
         screen_ = std::make_unique<plat::Surface>(backend_->screen_width(), backend_->screen_height());
     }
     void TearDown() override {

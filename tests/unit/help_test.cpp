@@ -40,8 +40,8 @@ struct TempFolder {
 
 TEST(HelpFile, ShippedFileHasTheChangePasswordTopicInWindows1252) {
     const auto parsed = parse_help_file(slurp(OLVENAR_HELP_FILE));
-    ASSERT_TRUE(parsed.file) << "line " << parsed.error_line << ": " << parsed.error;
-    const plat::help::Topic* topic = parsed.file->find(9000);
+    ASSERT_TRUE(parsed) << "line " << parsed.error().line << ": " << parsed.error().reason;
+    const plat::help::Topic* topic = parsed->find(9000);
     ASSERT_NE(topic, nullptr);
     EXPECT_EQ(topic->title, "Kennwort \xE4ndern");
     std::string all;
@@ -69,9 +69,9 @@ TEST(HelpFile, ParagraphsItemsEscapesAndLineEnds) {
         "Gr\xC3\xBC\xC3\x9F\x65 \xE2\x80\x9Ezitiert\xE2\x80\x9C\n"
         ".end\n"
         "\n");
-    ASSERT_TRUE(parsed.file) << parsed.error;
-    ASSERT_EQ(parsed.file->topics.size(), 2u);
-    const auto& first = parsed.file->topics[0];
+    ASSERT_TRUE(parsed) << parsed.error().reason;
+    ASSERT_EQ(parsed->topics.size(), 2u);
+    const auto& first = parsed->topics[0];
     EXPECT_EQ(first.context, 7u);
     EXPECT_EQ(first.title, "Erstes");
     ASSERT_EQ(first.paragraphs.size(), 4u);
@@ -82,11 +82,11 @@ TEST(HelpFile, ParagraphsItemsEscapesAndLineEnds) {
     EXPECT_EQ(first.paragraphs[2].text, "a second item - not an item, and \\.topic stays text");
     EXPECT_TRUE(first.paragraphs[2].item);
     EXPECT_EQ(first.paragraphs[3].text, ".dot and \\# at the start");
-    const auto& second = parsed.file->topics[1];
+    const auto& second = parsed->topics[1];
     EXPECT_EQ(second.context, 4294967295u);
     EXPECT_EQ(second.title, "Zweites Thema");
     EXPECT_EQ(second.paragraphs.at(0).text, "Gr\xFC\xDF\x65 \x84zitiert\x93");
-    EXPECT_EQ(parsed.file->find(8), nullptr);
+    EXPECT_EQ(parsed->find(8), nullptr);
 }
 
 TEST(HelpFile, DamagedFilesAreRefusedWithTheirLine) {
@@ -120,9 +120,9 @@ TEST(HelpFile, DamagedFilesAreRefusedWithTheirLine) {
     };
     for (const Case& c : cases) {
         const auto parsed = parse_help_file(c.bytes);
-        EXPECT_FALSE(parsed.file) << c.what;
-        EXPECT_EQ(parsed.error_line, c.line) << c.what << ": " << parsed.error;
-        EXPECT_FALSE(parsed.error.empty()) << c.what;
+        EXPECT_FALSE(parsed) << c.what;
+        EXPECT_EQ(parsed.error().line, c.line) << c.what << ": " << parsed.error().reason;
+        EXPECT_FALSE(parsed.error().reason.empty()) << c.what;
     }
 }
 
@@ -130,15 +130,15 @@ TEST(HelpFile, SizeLimitsHold) {
     std::string big = "OLVENAR-HELP 1\n.topic 1 T\n";
     std::string line(100, 'a');
     while (big.size() <= plat::help::kMaxTopicChars) big += line + "\n";
-    EXPECT_FALSE(parse_help_file(big + ".end\n").file) << "a topic over its limit";
+    EXPECT_FALSE(parse_help_file(big + ".end\n")) << "a topic over its limit";
 
     std::string many = "OLVENAR-HELP 1\n";
     for (std::size_t i = 0; i <= plat::help::kMaxTopics; ++i) many += ".topic " + std::to_string(i) + " T\nx\n";
-    EXPECT_FALSE(parse_help_file(many + ".end\n").file) << "too many topics";
+    EXPECT_FALSE(parse_help_file(many + ".end\n")) << "too many topics";
 
     std::string huge = "OLVENAR-HELP 1\n.topic 1 T\n";
     huge.resize(plat::help::kMaxFileBytes + 1, '\n');
-    EXPECT_FALSE(parse_help_file(huge).file);
+    EXPECT_FALSE(parse_help_file(huge));
 }
 
 TEST(HelpFile, EveryCutAndRandomDamageOfTheShippedFileIsHandled) {
@@ -147,15 +147,15 @@ TEST(HelpFile, EveryCutAndRandomDamageOfTheShippedFileIsHandled) {
     ASSERT_NE(end, std::string::npos);
     // Cut anywhere before the .end line is complete: refused, never a crash.
     for (std::size_t cut = 0; cut < end + 4; ++cut)
-        ASSERT_FALSE(parse_help_file(good.substr(0, cut)).file) << "cut at " << cut;
+        ASSERT_FALSE(parse_help_file(good.substr(0, cut))) << "cut at " << cut;
     // Bytes overwritten at random: either refused or read as a whole, never a crash.
     std::mt19937 gen(2026);
     for (int round = 0; round < 2000; ++round) {
         std::string bad = good;
         for (int k = 0; k < 4; ++k) bad[gen() % bad.size()] = static_cast<char>(gen());
         const auto parsed = parse_help_file(bad);
-        if (parsed.file) {
-            EXPECT_FALSE(parsed.file->topics.empty());
+        if (parsed) {
+            EXPECT_FALSE(parsed->topics.empty());
         }
     }
 }

@@ -48,9 +48,8 @@ protected:
 };
 
 TEST_F(LockPlace, AFolderOfItsOwnIsMadeAndUsed) {
-    std::string why;
-    const auto path = plat::display_lock_path(":7", why);
-    ASSERT_TRUE(path) << why;
+    const auto path = plat::display_lock_path(":7");
+    ASSERT_TRUE(path) << path.error().reason;
     EXPECT_EQ(*path, folder_ / "platformtest-_7.lock");
     EXPECT_EQ(mode_of(folder_), 0700u);
     {
@@ -93,8 +92,9 @@ TEST_F(LockPlace, AFolderSomebodyElseCouldUseIsRefused) {
         std::error_code ec;
         fs::remove_all(folder_, ec);
         c.plant(folder_, dir_ / "elsewhere");
-        std::string why;
-        EXPECT_EQ(plat::display_lock_path(":0", why), std::nullopt);
+        const auto path = plat::display_lock_path(":0");
+        ASSERT_FALSE(path);
+        const std::string& why = path.error().reason;
         EXPECT_NE(why.find(folder_.string()), std::string::npos) << why;
         EXPECT_EQ(why.find('\n'), std::string::npos);
     }
@@ -103,10 +103,9 @@ TEST_F(LockPlace, AFolderSomebodyElseCouldUseIsRefused) {
 
 TEST_F(LockPlace, ThePlaceOfTheSessionIsTakenAsItIs) {
     ::setenv("XDG_RUNTIME_DIR", "/run/user/4711", 1);
-    std::string why;
-    EXPECT_EQ(plat::display_lock_path(":0", why), fs::path("/run/user/4711/platformtest-_0.lock"));
+    EXPECT_EQ(plat::display_lock_path(":0").value_or({}), fs::path("/run/user/4711/platformtest-_0.lock"));
     ::setenv("XDG_RUNTIME_DIR", "relative", 1);
-    EXPECT_EQ(plat::display_lock_path(":0", why), folder_ / "platformtest-_0.lock");
+    EXPECT_EQ(plat::display_lock_path(":0").value_or({}), folder_ / "platformtest-_0.lock");
 }
 
 TEST_F(LockPlace, TheLockIsNeverReachedThroughALink) {

@@ -86,8 +86,8 @@ void HeadlessBackend::write_shots_until(std::uint64_t t, bool inclusive) {
 
 void HeadlessBackend::shoot(const std::filesystem::path& file) {
     if (!screen_) return;
-    std::string why;
-    if (!write_png(file, *screen_, why) && error_.empty()) error_ = why;
+    // The first picture that could not be written is what the run tells.
+    if (const Result<void> written = write_png(file, *screen_); !written && error_.empty()) error_ = written.error().reason;
 }
 
 void HeadlessBackend::tick_handled(const Surface& screen) {

@@ -136,10 +136,10 @@ SdlBackend::Session::Session(std::string& error) { init_video(error); }
 
 SdlBackend::Session::~Session() { SDL_Quit(); }
 
-std::unique_ptr<SdlBackend> SdlBackend::open(const SdlOptions& options, std::string& error) {
-    error.clear();
+Result<std::unique_ptr<SdlBackend>> SdlBackend::open(const SdlOptions& options) {
+    std::string error;
     std::unique_ptr<SdlBackend> backend(new SdlBackend(options, error));
-    if (!error.empty()) return nullptr;
+    if (!error.empty()) return Error{error};
     return backend;
 }
 

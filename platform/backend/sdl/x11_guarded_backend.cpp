@@ -105,7 +105,7 @@ std::optional<GuardedOptions> guarded_options_from(const char* value) {
     return options;
 }
 
-std::unique_ptr<X11GuardedBackend> X11GuardedBackend::open(const GuardedOptions& options, std::string& error) {
+Result<std::unique_ptr<X11GuardedBackend>> X11GuardedBackend::open(const GuardedOptions& options) {
     XSetIOErrorHandler(quietly_end);
     XSetErrorHandler(ignore_error);
     auto x = std::make_unique<X>();
@@ -113,14 +113,12 @@ std::unique_ptr<X11GuardedBackend> X11GuardedBackend::open(const GuardedOptions&
     x->display = XOpenDisplay(nullptr);
     if (!x->display) {
         // The guardian, on the same display, tells that it went.
-        error.clear();
-        return nullptr;
+        return Error{};
     }
     x->window = options.window;
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(x->display, x->window, &attributes)) {
-        error = "the guardian's window is gone";
-        return nullptr;
+        return Error{"the guardian's window is gone"};
     }
     // A change of size and the end of the window; input comes from the guardian alone.
     XSelectInput(x->display, x->window, StructureNotifyMask | ExposureMask);

@@ -60,13 +60,12 @@ std::string window_name(unsigned long window) {
 
 }  // namespace
 
-std::unique_ptr<X11HackBackend> X11HackBackend::open(const HackOptions& options, std::string& error) {
+Result<std::unique_ptr<X11HackBackend>> X11HackBackend::open(const HackOptions& options) {
     auto x = std::make_unique<X>();
     x->display = XOpenDisplay(nullptr);
     if (!x->display) {
         const char* name = std::getenv("DISPLAY");
-        error = std::string("cannot open display ") + (name && *name ? name : "(DISPLAY is not set)");
-        return nullptr;
+        return Error{std::string("cannot open display ") + (name && *name ? name : "(DISPLAY is not set)")};
     }
     x->root = options.window == 0;
     x->window = x->root ? DefaultRootWindow(x->display) : options.window;
@@ -78,13 +77,11 @@ std::unique_ptr<X11HackBackend> X11HackBackend::open(const HackOptions& options,
         // the framework, which may hold it exclusively.
         XSelectInput(x->display, x->window, StructureNotifyMask | ExposureMask);
         if (!got || trap.failed(x->display)) {
-            error = "there is no window " + window_name(options.window) + " to draw into";
-            return nullptr;
+            return Error{"there is no window " + window_name(options.window) + " to draw into"};
         }
     }
     if (!is_xrgb(*attributes.visual, attributes.depth)) {
-        error = "window " + window_name(x->window) + " is not a 24-bit true-colour window";
-        return nullptr;
+        return Error{"window " + window_name(x->window) + " is not a 24-bit true-colour window"};
     }
     x->visual = attributes.visual;
     x->depth = attributes.depth;
@@ -97,8 +94,7 @@ std::unique_ptr<X11HackBackend> X11HackBackend::open(const HackOptions& options,
     if (sigprocmask(SIG_BLOCK, &ending, &x->previous_mask) == 0) x->mask_set = true;
     x->signals = signalfd(-1, &ending, SFD_NONBLOCK | SFD_CLOEXEC);
     if (x->signals < 0) {
-        error = "cannot wait for the end signal";
-        return nullptr;
+        return Error{"cannot wait for the end signal"};
     }
 
     std::unique_ptr<X11HackBackend> backend(new X11HackBackend(std::move(x)));
