@@ -1,5 +1,6 @@
 #include "program.h"
 
+#include "config/config.h"
 #include "shell/shell.h"
 
 namespace app {
@@ -7,9 +8,9 @@ namespace {
 
 constexpr plat::HackSetting kHackSettings[] = {
     {"speed", "MS", kSaverSection, "Speed", 1, 65535, false},
-    {"intro", "KIND", kCollectionSection, "introType", -3, 13, false},
+    {"intro", "KIND", CollectionSection, "introType", -3, 13, false},
     // The font's size in pixels is stored as a negative height (0: the font's own).
-    {"font-size", "PIXELS", kSaverSection, "FontHeight", 0, 999, true},
+    {"font-size", "PIXELS", kSaverSection, FontHeightKey, 0, 999, true},
 };
 
 }  // namespace

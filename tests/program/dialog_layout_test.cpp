@@ -20,6 +20,7 @@
 #include "user/look/text_layout.h"
 #include "saver_program.h"
 #include "user/window_manager.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -253,8 +254,8 @@ namespace {
 // bar kept clear.
 TEST(DialogLayout, TheHelpWindowsLinesFitItAtEveryResolution) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("olvenar-layout-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const support::TempFolder scratch("olvenar-layout");
+    const fs::path dir = scratch.path();
     fs::copy_file(OLVENAR_HELP_FILE, dir / "olvenar.hlp", fs::copy_options::overwrite_existing);
     setenv("OLVENAR_HELP_PATH", dir.c_str(), 1);
     int body_at_96 = 0;
@@ -276,7 +277,6 @@ TEST(DialogLayout, TheHelpWindowsLinesFitItAtEveryResolution) {
         EXPECT_NEAR(h.body_font->height(), body_at_96 * dpi / 96, 1) << dpi;
     }
     unsetenv("OLVENAR_HELP_PATH");
-    fs::remove_all(dir);
 }
 
 }  // namespace

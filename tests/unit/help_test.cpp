@@ -10,6 +10,7 @@
 #include "help/help_layout.h"
 #include "help/help_path.h"
 #include "fixed_font.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using plat::help::parse_help_file;
@@ -25,16 +26,6 @@ void spill(const fs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary);
     out << bytes;
 }
-
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string tmpl = (fs::temp_directory_path() / "olvenar-help-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        path = tmpl;
-    }
-    ~TempFolder() { fs::remove_all(path); }
-};
 
 }  // namespace
 
@@ -170,29 +161,29 @@ TEST(HelpPath, OverrideReplacesTheDefaultFolders) {
 }
 
 TEST(HelpPath, FirstFolderHoldingThePlainNameWins) {
-    TempFolder tmp;
-    const fs::path one = tmp.path / "one", two = tmp.path / "two";
+    const support::TempFolder tmp("olvenar-help");
+    const fs::path one = tmp.path() / "one", two = tmp.path() / "two";
     fs::create_directories(one / "olvenar.hlp");  // a folder of that name is no file
     fs::create_directories(two);
     spill(two / "olvenar.hlp", "x");
-    spill(tmp.path / "olvenar.hlp", "y");
-    const std::vector<fs::path> dirs{tmp.path / "missing", one, two};
+    spill(tmp.path() / "olvenar.hlp", "y");
+    const std::vector<fs::path> dirs{tmp.path() / "missing", one, two};
     EXPECT_EQ(plat::help::find_help_file("olvenar.hlp", dirs), two / "olvenar.hlp");
     for (const char* name : {"", ".", "..", "../olvenar.hlp", "two/olvenar.hlp", "/etc/passwd"})
-        EXPECT_FALSE(plat::help::find_help_file(name, {one, tmp.path})) << name;
+        EXPECT_FALSE(plat::help::find_help_file(name, {one, tmp.path()})) << name;
 }
 
 TEST(HelpPath, ReadingRefusesWhatIsNoPlainFileOrTooLarge) {
-    TempFolder tmp;
-    EXPECT_FALSE(plat::help::read_help_bytes(tmp.path / "missing"));
-    EXPECT_FALSE(plat::help::read_help_bytes(tmp.path));
-    ASSERT_EQ(mkfifo((tmp.path / "pipe").c_str(), 0600), 0);
-    EXPECT_FALSE(plat::help::read_help_bytes(tmp.path / "pipe"));  // and does not wait for a writer
+    const support::TempFolder tmp("olvenar-help");
+    EXPECT_FALSE(plat::help::read_help_bytes(tmp.path() / "missing"));
+    EXPECT_FALSE(plat::help::read_help_bytes(tmp.path()));
+    ASSERT_EQ(mkfifo((tmp.path() / "pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(plat::help::read_help_bytes(tmp.path() / "pipe"));  // and does not wait for a writer
 
-    spill(tmp.path / "max", std::string(plat::help::kMaxFileBytes, 'a'));
-    spill(tmp.path / "over", std::string(plat::help::kMaxFileBytes + 1, 'a'));
-    EXPECT_EQ(plat::help::read_help_bytes(tmp.path / "max").value_or("").size(), plat::help::kMaxFileBytes);
-    EXPECT_FALSE(plat::help::read_help_bytes(tmp.path / "over"));
+    spill(tmp.path() / "max", std::string(plat::help::kMaxFileBytes, 'a'));
+    spill(tmp.path() / "over", std::string(plat::help::kMaxFileBytes + 1, 'a'));
+    EXPECT_EQ(plat::help::read_help_bytes(tmp.path() / "max").value_or("").size(), plat::help::kMaxFileBytes);
+    EXPECT_FALSE(plat::help::read_help_bytes(tmp.path() / "over"));
 }
 
 TEST(HelpLayout, TitleParagraphsAndItemsStackDownWrappedToTheWidth) {

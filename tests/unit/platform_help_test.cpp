@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "help/help_state.h"
+#include "temp_folder.h"
 #include "user/look/palette.h"
 #include "virtual_screen.h"
 
@@ -14,20 +15,16 @@ namespace {
 
 class Help : public ::testing::Test {
 protected:
-    fs::path dir;
+    const support::TempFolder dir{"olvenar-help"};
     support::VirtualScreen screen{640, 480};
 
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "olvenar-help-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(tmpl.data()));
-        dir = tmpl;
-        setenv("PLATFORMTEST_HELP_PATH", dir.c_str(), 1);
+        setenv("PLATFORMTEST_HELP_PATH", dir.path().c_str(), 1);
         fs::copy_file(OLVENAR_HELP_FILE, dir / "olvenar.hlp");
         DestroyWindow(screen.window());  // the help window is an ordinary one: nothing above it
     }
     void TearDown() override {
         unsetenv("PLATFORMTEST_HELP_PATH");
-        fs::remove_all(dir);
     }
 
     void write(const std::string& name, const std::string& bytes) {

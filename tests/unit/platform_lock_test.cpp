@@ -11,6 +11,7 @@
 #include <string>
 
 #include "kernel/instance_lock.h"
+#include "temp_folder.h"
 #include "test_program.h"
 
 namespace fs = std::filesystem;
@@ -20,9 +21,7 @@ namespace {
 class LockPlace : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/olvenar-lock-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = scratch_.path();
         for (const char* name : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
             if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
         }
@@ -34,14 +33,13 @@ protected:
     void TearDown() override {
         ::unsetenv("TMPDIR");
         for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     static mode_t mode_of(const fs::path& p) {
         struct stat st {};
         return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
     }
 
+    const support::TempFolder scratch_{"olvenar-lock"};
     fs::path dir_;
     fs::path folder_;
     std::vector<std::pair<std::string, std::string>> saved_;

@@ -24,6 +24,7 @@
 #include "kernel/product.h"
 #include "kernel/profile_store.h"
 #include "kernel/xdg_folders.h"
+#include "temp_folder.h"
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
@@ -428,16 +429,8 @@ mode_t mode_of(const fs::path& path) {
 
 class ProfileStoreTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "profile_test.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        root_ = name;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    fs::path root_;
+    const support::TempFolder scratch_{"olvenar-profile"};
+    const fs::path root_ = scratch_.path();
 };
 
 TEST_F(ProfileStoreTest, NewFileAndFolderAreOwnerOnly) {
