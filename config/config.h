@@ -11,6 +11,23 @@ struct SAVERSETTINGS {
 
 extern SAVERSETTINGS SaverSettings;
 
+/* A number of the clock font's in the saver's section: its key, and the LOGFONT field it holds
+   (Size bytes at Offset). FontKeys lists them in the order they are read and written, the face
+   name after them. */
+struct FONTKEY {
+    const char *Key;
+    unsigned Size;
+    unsigned Offset;
+};
+
+#define FONT_KEY_COUNT 13
+extern const FONTKEY FontKeys[FONT_KEY_COUNT];
+extern const char FontHeightKey[];
+extern const char FontFaceNameKey[];
+
+short GetFontKeyValue(const LOGFONT *font, const FONTKEY *key);
+void SetFontKeyValue(LOGFONT *font, const FONTKEY *key, UINT value);
+
 extern char PWProtectedKey[22];
 extern char IniFileName[13];
 extern char PasswordSection[22];

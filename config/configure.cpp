@@ -48,26 +48,18 @@ static BOOL InitConfigureDialog(HWND dialog)
 static BOOL SaveSettings(HWND dialog)
 {
     const LOGFONT *font = &SaverSettings.ClockFont;
+    int i;
 
     SaverSettings.Speed = (WORD)GetDlgItemInt(dialog, IDC_INTERVAL, 0, FALSE);
     SaverSettings.PWProtected = (WORD)IsDlgButtonChecked(dialog, IDC_PWPROTECTED);
 
-    return WriteIntSetting(SaverSection, "Speed", (short)SaverSettings.Speed) &&
-           WriteIntSetting(SaverSection, PWProtectedKey, (short)SaverSettings.PWProtected) &&
-           WriteIntSetting(SaverSection, "FontHeight", font->lfHeight) &&
-           WriteIntSetting(SaverSection, "FontWidth", font->lfWidth) &&
-           WriteIntSetting(SaverSection, "FontEscapement", font->lfEscapement) &&
-           WriteIntSetting(SaverSection, "FontOrientation", font->lfOrientation) &&
-           WriteIntSetting(SaverSection, "FontWeight", font->lfWeight) &&
-           WriteIntSetting(SaverSection, "FontItalic", font->lfItalic) &&
-           WriteIntSetting(SaverSection, "FontUnderline", font->lfUnderline) &&
-           WriteIntSetting(SaverSection, "FontStrikeOut", font->lfStrikeOut) &&
-           WriteIntSetting(SaverSection, "FontCharSet", font->lfCharSet) &&
-           WriteIntSetting(SaverSection, "FontOutPrecision", font->lfOutPrecision) &&
-           WriteIntSetting(SaverSection, "FontClipPrecision", font->lfClipPrecision) &&
-           WriteIntSetting(SaverSection, "FontQuality", font->lfQuality) &&
-           WriteIntSetting(SaverSection, "FontPitchAndFamily", font->lfPitchAndFamily) &&
-           WritePrivateProfileString(SaverSection, "FontFaceName", font->lfFaceName, IniFileName);
+    if (!WriteIntSetting(SaverSection, "Speed", (short)SaverSettings.Speed) ||
+        !WriteIntSetting(SaverSection, PWProtectedKey, (short)SaverSettings.PWProtected))
+        return FALSE;
+    for (i = 0; i < FONT_KEY_COUNT; i++)
+        if (!WriteIntSetting(SaverSection, FontKeys[i].Key, GetFontKeyValue(font, &FontKeys[i])))
+            return FALSE;
+    return WritePrivateProfileString(SaverSection, FontFaceNameKey, font->lfFaceName, IniFileName);
 }
 
 /* The check box has already moved its mark; the value and the button follow it. */

@@ -35,26 +35,15 @@ void LoadSaverTexts(void)
 void LoadSettings(void)
 {
     LOGFONT *font = &SaverSettings.ClockFont;
+    int i;
 
     SaverSettings.Speed = (WORD)GetPrivateProfileInt(SaverSection, "Speed", 250, IniFileName);
     SaverSettings.PWProtected = (WORD)GetPrivateProfileInt(SaverSection, PWProtectedKey, 0, IniFileName);
 
-    font->lfHeight = (short)GetPrivateProfileInt(SaverSection, "FontHeight", 0, IniFileName);
-    font->lfWidth = (short)GetPrivateProfileInt(SaverSection, "FontWidth", 0, IniFileName);
-    font->lfEscapement = (short)GetPrivateProfileInt(SaverSection, "FontEscapement", 0, IniFileName);
-    font->lfOrientation = (short)GetPrivateProfileInt(SaverSection, "FontOrientation", 0, IniFileName);
-    font->lfWeight = (short)GetPrivateProfileInt(SaverSection, "FontWeight", 0, IniFileName);
+    for (i = 0; i < FONT_KEY_COUNT; i++)
+        SetFontKeyValue(font, &FontKeys[i], GetPrivateProfileInt(SaverSection, FontKeys[i].Key, 0, IniFileName));
 
-    font->lfItalic = (BYTE)GetPrivateProfileInt(SaverSection, "FontItalic", 0, IniFileName);
-    font->lfUnderline = (BYTE)GetPrivateProfileInt(SaverSection, "FontUnderline", 0, IniFileName);
-    font->lfStrikeOut = (BYTE)GetPrivateProfileInt(SaverSection, "FontStrikeOut", 0, IniFileName);
-    font->lfCharSet = (BYTE)GetPrivateProfileInt(SaverSection, "FontCharSet", 0, IniFileName);
-    font->lfOutPrecision = (BYTE)GetPrivateProfileInt(SaverSection, "FontOutPrecision", 0, IniFileName);
-    font->lfClipPrecision = (BYTE)GetPrivateProfileInt(SaverSection, "FontClipPrecision", 0, IniFileName);
-    font->lfQuality = (BYTE)GetPrivateProfileInt(SaverSection, "FontQuality", 0, IniFileName);
-    font->lfPitchAndFamily = (BYTE)GetPrivateProfileInt(SaverSection, "FontPitchAndFamily", 0, IniFileName);
-
-    GetPrivateProfileString(SaverSection, "FontFaceName", "MS Sans Serif", font->lfFaceName, sizeof font->lfFaceName,
+    GetPrivateProfileString(SaverSection, FontFaceNameKey, "MS Sans Serif", font->lfFaceName, sizeof font->lfFaceName,
                             IniFileName);
 }
 

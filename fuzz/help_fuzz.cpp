@@ -7,13 +7,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto r = plat::help::parse_help_file(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!r.file) {
-        if (r.error.empty() || r.error_line < 1) std::abort();
+    if (!r) {
+        if (r.error().reason.empty() || r.error().line < 1) std::abort();
         return 0;
     }
-    if (r.file->topics.size() > plat::help::kMaxTopics) std::abort();
-    for (const auto& topic : r.file->topics) {
-        if (r.file->find(topic.context) == nullptr) std::abort();
+    if (r->topics.size() > plat::help::kMaxTopics) std::abort();
+    for (const auto& topic : r->topics) {
+        if (r->find(topic.context) == nullptr) std::abort();
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/ansi_case.h"
 #include "kernel/profile_store.h"
 
 namespace {

@@ -6,12 +6,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const plat::ScriptResult r = plat::parse_script(std::string(reinterpret_cast<const char*>(data), size));
-    if (!r.error.empty()) {
-        if (!r.events.empty() || r.error.find('\n') != std::string::npos || r.error.rfind("line ", 0) != 0) std::abort();
+    if (!r) {
+        const std::string& why = r.error().reason;
+        if (why.find('\n') != std::string::npos || why.rfind("line ", 0) != 0) std::abort();
         return 0;
     }
-    for (std::size_t i = 1; i < r.events.size(); ++i) {
-        if (r.events[i - 1].ms > r.events[i].ms) std::abort();
+    for (std::size_t i = 1; i < r->size(); ++i) {
+        if ((*r)[i - 1].ms > (*r)[i].ms) std::abort();
     }
     return 0;
 }

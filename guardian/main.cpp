@@ -14,7 +14,9 @@
 
 #include "guard.h"
 #include "kernel/instance_lock.h"
+#include "kernel/product.h"
 #include "kernel/profile_store.h"
+#include "kernel/xdg_folders.h"
 #include "program_path.h"
 
 namespace {
@@ -52,6 +54,8 @@ int ignore_error(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The settings' folder and the instance lock are the saver's, which it shares.
+    plat::set_product({"olvenar", "olvenar", "Olvenar"});
     const auto program = guardian::program_path();
     if (!program) {
         std::fprintf(stderr, "olvenar: the saver's program (olvenar-program) is not installed beside olvenar\n");
@@ -65,9 +69,8 @@ int main(int argc, char** argv) {
         XSetIOErrorHandler(lost_display);
         if (Display* display = XOpenDisplay(nullptr)) {
             XSetErrorHandler(ignore_error);
-            std::string why;
-            const auto lock = plat::display_lock_path(std::getenv("DISPLAY"), why);
-            if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", why.c_str());
+            const auto lock = plat::display_lock_path(std::getenv("DISPLAY"));
+            if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", lock.error().reason.c_str());
             const guardian::GuardOptions options{*program, plat::default_profile_dir(), lock.value_or("")};
             const int code = guardian::guard_screen(display, options);
             XCloseDisplay(display);

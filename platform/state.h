@@ -3,15 +3,18 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 #include "backend/backend.h"
 #include "gdi/gdi_state.h"
-#include "help/help_state.h"
 #include "kernel/kernel_state.h"
 #include "user/queue_state.h"
+#include "user/dialog/dialog_state.h"
 #include "user/wm_state.h"
 
 namespace plat {
+
+struct HelpState;
 
 struct Platform {
     Platform(Backend& b, std::filesystem::path profile_dir, FailSet failing_calls = {});
@@ -23,13 +26,15 @@ struct Platform {
     KernelState kernel;
     GdiState gdi;
     WindowManagerState wm;
+    DialogState dialogs;
     QueueState queue;
-    HelpState help;
+    // The help engine sits above the window manager and keeps its part to itself.
+    std::unique_ptr<HelpState> help;
 
     bool fails(Failable call) const { return kernel.fails(call); }
 };
 
 // The running platform; only valid between the start-up and the program's return.
-Platform& state();
+inline Platform& state() { return current_part<Platform>("platform"); }
 
 }  // namespace plat

@@ -509,9 +509,6 @@ constexpr int MSGF_DIALOGBOX = 0;
 constexpr int MSGF_MESSAGEBOX = 1;
 constexpr int MSGF_MENU = 2;
 
-// ---- the program's entry, called once by the platform's start-up ----------
-int SaverEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
-
 // ---- KERNEL --------------------------------------------------------------
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance);
 void FreeProcInstance(FARPROC proc);

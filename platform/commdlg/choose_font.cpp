@@ -214,13 +214,13 @@ LRESULT sample_proc(HWND sample, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void register_sample_class() {
-    for (const WindowClass& c : state().wm.classes)
+    for (const WindowClass& c : plat::wm_state().classes)
         if (c.name == kSampleClass) return;
     WindowClass c;
     c.name = kSampleClass;
     c.proc = sample_proc;
     c.cursor = kArrowCursor;
-    state().wm.classes.push_back(std::move(c));
+    plat::wm_state().classes.push_back(std::move(c));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace plat::commdlg {
 
-inline constexpr const char* kSampleClass = "OlvenarFontSample";
+inline constexpr const char* kSampleClass = "PlatformFontSample";
 
 struct SampleLine {
     std::string_view text;

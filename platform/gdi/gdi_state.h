@@ -11,6 +11,7 @@
 #include "gdi/gdi_types.h"
 #include "geometry/surface.h"
 #include "kernel/handle_table.h"
+#include "kernel/state_part.h"
 
 namespace plat {
 
@@ -27,6 +28,6 @@ struct GdiState {
 };
 
 // The running platform's gdi part.
-GdiState& gdi();
+inline GdiState& gdi() { return current_part<GdiState>("gdi"); }
 
 }  // namespace plat

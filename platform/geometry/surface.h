@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "base/verify.h"
 #include "geometry/geometry.h"
 
 namespace plat {
@@ -49,11 +50,20 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     Rect bounds() const { return {0, 0, width_, height_}; }
-    std::uint32_t* row(int y) { return pixels_ + static_cast<std::size_t>(y) * width_; }
-    const std::uint32_t* row(int y) const { return pixels_ + static_cast<std::size_t>(y) * width_; }
+    std::uint32_t* row(int y) {
+        PLAT_VERIFY(y >= 0 && y < height_);
+        return pixels_ + static_cast<std::size_t>(y) * width_;
+    }
+    const std::uint32_t* row(int y) const {
+        PLAT_VERIFY(y >= 0 && y < height_);
+        return pixels_ + static_cast<std::size_t>(y) * width_;
+    }
     std::span<std::uint32_t> pixels() { return {pixels_, size()}; }
     std::span<const std::uint32_t> pixels() const { return {pixels_, size()}; }
-    std::uint32_t at(int x, int y) const { return row(y)[x]; }
+    std::uint32_t at(int x, int y) const {
+        PLAT_VERIFY(x >= 0 && x < width_);
+        return row(y)[x];
+    }
 
     // Drawing code reports what it touched; the backend presents only that.
     void mark_dirty(const Rect& r) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+
 namespace plat::help {
 
 struct Paragraph {
@@ -35,11 +37,14 @@ inline constexpr std::size_t kMaxTopics = 1000;
 inline constexpr std::size_t kMaxTitleChars = 120;
 inline constexpr std::size_t kMaxTopicChars = 32 * 1024;
 
-struct ParseResult {
-    std::optional<HelpFile> file;  // nothing when the text is damaged
-    int error_line = 0;            // the first line found wrong, counted from 1
-    std::string error;
+// Why a help file's text is damaged.
+struct ParseError {
+    int line = 0;  // the first line found wrong, counted from 1
+    std::string reason;
 };
+
+// The file, or why its text is damaged.
+using ParseResult = Result<HelpFile, ParseError>;
 
 ParseResult parse_help_file(std::string_view bytes);
 

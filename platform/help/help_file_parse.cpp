@@ -34,8 +34,7 @@ public:
 
 private:
     bool fail(int line, std::string why) {
-        result_.error_line = line;
-        result_.error = std::move(why);
+        error_ = {line, std::move(why)};
         return false;
     }
     bool line(int number, std::string_view text);
@@ -43,7 +42,7 @@ private:
     bool text_line(int number, std::string_view text);
     bool finish_topic(int number);
 
-    ParseResult result_;
+    ParseError error_;
     HelpFile file_;
     Topic* topic_ = nullptr;
     bool in_paragraph_ = false;
@@ -54,21 +53,20 @@ private:
 ParseResult Parser::run(std::string_view bytes) {
     if (bytes.size() > kMaxFileBytes) {
         fail(0, "larger than " + std::to_string(kMaxFileBytes) + " bytes");
-        return std::move(result_);
+        return error_;
     }
     const std::vector<std::string_view> lines = split_lines(bytes);
     if (lines.empty() || lines[0] != kSignature) {
         fail(1, "does not begin with the line " + std::string(kSignature));
-        return std::move(result_);
+        return error_;
     }
     for (std::size_t i = 1; i < lines.size(); ++i)
-        if (!line(static_cast<int>(i) + 1, lines[i])) return std::move(result_);
+        if (!line(static_cast<int>(i) + 1, lines[i])) return error_;
     if (!ended_) {
         fail(static_cast<int>(lines.size()), "ends without .end");
-        return std::move(result_);
+        return error_;
     }
-    result_.file = std::move(file_);
-    return std::move(result_);
+    return std::move(file_);
 }
 
 bool Parser::line(int number, std::string_view raw) {

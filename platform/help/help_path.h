@@ -8,12 +8,10 @@
 
 namespace plat::help {
 
-// The environment variable that replaces the search path: folders separated by ':'.
-inline constexpr const char* kHelpPathVariable = "OLVENAR_HELP_PATH";
-
-// The folders searched, in order: those of the override when it is set and not empty;
+// The folders searched, in order: those of the override (the product's NAME_HELP_PATH,
+// folders separated by ':') when it is set and not empty;
 // else the program's own folder, then the installed data folder (found from the program's
-// folder: ../share/olvenar for a program in bin/).
+// folder: ../share/NAME for a program in bin/).
 std::vector<std::filesystem::path> help_search_dirs(const char* override_path, const std::filesystem::path& program_dir,
                                                     const std::filesystem::path& data_dir);
 

@@ -7,6 +7,7 @@
 #include "gdi/font.h"
 #include "help/help_file.h"
 #include "help/help_layout.h"
+#include "kernel/state_part.h"
 #include "win.h"
 
 namespace plat {
@@ -20,5 +21,8 @@ struct HelpState {
     std::unique_ptr<Font> body_font;
     std::unique_ptr<Font> title_font;
 };
+
+// The running platform's help part.
+inline HelpState& help_state() { return current_part<HelpState>("help"); }
 
 }  // namespace plat

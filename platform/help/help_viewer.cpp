@@ -4,7 +4,7 @@
 
 #include "gdi/dc_access.h"
 #include "help/help_layout.h"
-#include "state.h"
+#include "help/help_state.h"
 #include "user/controls/scroll_model.h"
 #include "user/look/canvas.h"
 #include "user/look/lists.h"
@@ -21,8 +21,6 @@ constexpr int kMargin = 8;
 constexpr int kParagraphGap = 6;
 constexpr int kItemIndent = 14;
 constexpr int kWheelLines = 3;  // a notch of the wheel
-
-HelpState& help_state() { return state().help; }
 
 int at_dpi(int px) { return look::metrics::scaled(px, gdi().dpi); }
 int bar_width() { return look::metrics::at(gdi().dpi).scroll_bar; }

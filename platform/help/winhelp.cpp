@@ -4,7 +4,8 @@
 
 #include "help/help_path.h"
 #include "help/help_viewer.h"
-#include "state.h"
+#include "kernel/kernel_state.h"
+#include "kernel/product.h"
 
 namespace plat::help {
 namespace {
@@ -18,15 +19,15 @@ std::filesystem::path program_dir() {
 std::optional<Topic> load_topic(LPCSTR file, DWORD context) {
     if (!file) return std::nullopt;
     const std::filesystem::path beside = program_dir();
-    const auto dirs = help_search_dirs(std::getenv(kHelpPathVariable), beside,
+    const auto dirs = help_search_dirs(std::getenv(product_variable("HELP_PATH").c_str()), beside,
                                        beside.empty() ? beside : (beside / OLVENAR_HELP_FROM_BIN).lexically_normal());
     const auto path = find_help_file(file, dirs);
     if (!path) return std::nullopt;
     const auto bytes = read_help_bytes(*path);
     if (!bytes) return std::nullopt;
     ParseResult parsed = parse_help_file(*bytes);
-    if (!parsed.file) return std::nullopt;
-    const Topic* topic = parsed.file->find(context);
+    if (!parsed) return std::nullopt;
+    const Topic* topic = parsed->find(context);
     if (!topic) return std::nullopt;
     return *topic;
 }
@@ -35,7 +36,7 @@ std::optional<Topic> load_topic(LPCSTR file, DWORD context) {
 }  // namespace plat::help
 
 BOOL WinHelp(HWND, LPCSTR file, UINT command, DWORD data) {
-    if (plat::state().fails(plat::Failable::WinHelp)) return FALSE;
+    if (plat::kernel().fails(plat::Failable::WinHelp)) return FALSE;
     switch (command) {
     case HELP_CONTEXT: {
         const auto topic = plat::help::load_topic(file, data);

@@ -8,6 +8,8 @@
 #include <optional>
 #include <deque>
 
+#include "base/verify.h"
+
 namespace plat {
 
 enum class HandleKind : std::uint32_t { Window = 1, DC = 2, GdiObject = 3, Instance = 4, Icon = 5, Menu = 6 };
@@ -15,7 +17,7 @@ enum class HandleKind : std::uint32_t { Window = 1, DC = 2, GdiObject = 3, Insta
 template <class T>
 class HandleTable {
 public:
-    explicit HandleTable(HandleKind kind) : kind_(static_cast<std::uint32_t>(kind)) {}
+    explicit HandleTable(HandleKind kind) : kind_(static_cast<std::uint32_t>(kind)) { PLAT_VERIFY(kind_ > 0 && kind_ < 16); }
 
     std::uint32_t insert(T value) {
         std::size_t index = 0;
@@ -59,6 +61,7 @@ private:
     };
 
     std::uint32_t handle_of(std::size_t index) const {
+        PLAT_VERIFY(index < slots_.size() && slots_[index].value);
         return (kind_ << 28) | (slots_[index].generation << 16) | static_cast<std::uint32_t>(index + 1);
     }
 

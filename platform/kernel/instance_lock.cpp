@@ -11,7 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kernel/profile_store.h"
+#include "kernel/product.h"
+#include "kernel/xdg_folders.h"
 
 namespace plat {
 
@@ -30,9 +31,8 @@ bool still_named(int fd, const std::filesystem::path& file) {
 
 InstanceLock::InstanceLock(const std::filesystem::path& file, bool remove_at_end) {
     if (file.empty()) return;
-    std::string why;
-    if (!make_private_folders(file.parent_path(), why)) {
-        std::fprintf(stderr, "olvenar: no instance lock, %s\n", why.c_str());
+    if (const Result<void> made = make_private_folders(file.parent_path()); !made) {
+        plat::tell("no instance lock, %s", made.error().reason.c_str());
         return;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -41,7 +41,7 @@ InstanceLock::InstanceLock(const std::filesystem::path& file, bool remove_at_end
         do fd_ = ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         while (fd_ < 0 && errno == EINTR);
         if (fd_ < 0) {
-            std::fprintf(stderr, "olvenar: no instance lock, %s: %s\n", file.c_str(), std::strerror(errno));
+            plat::tell("no instance lock, %s: %s", file.c_str(), std::strerror(errno));
             return;
         }
         // An exclusive lock is had only when nobody else holds the shared one.
@@ -65,8 +65,8 @@ InstanceLock::~InstanceLock() {
     ::close(fd_);
 }
 
-std::optional<std::filesystem::path> display_lock_path(const char* display, std::string& why) {
-    std::string name = "olvenar-";
+Result<std::filesystem::path> display_lock_path(const char* display) {
+    std::string name = std::string(product().name) + "-";
     for (const char* c = display ? display : ""; *c; ++c) name += (std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
     name += ".lock";
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -76,19 +76,16 @@ std::optional<std::filesystem::path> display_lock_path(const char* display, std:
     // link, and closed to everyone else, so nobody else can hold the lock or plant a file.
     std::error_code ec;
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path(ec) / ("olvenar-" + std::to_string(::geteuid()));
+        std::filesystem::temp_directory_path(ec) / (std::string(product().name) + "-" + std::to_string(::geteuid()));
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        why = "cannot make the folder " + folder.string() + ": " + std::strerror(errno);
-        return std::nullopt;
+        return Error{"cannot make the folder " + folder.string() + ": " + std::strerror(errno)};
     }
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0) {
-        why = folder.string() + ": " + std::strerror(errno);
-        return std::nullopt;
+        return Error{folder.string() + ": " + std::strerror(errno)};
     }
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700) {
-        why = "will not use " + folder.string() + ": it is not a folder of this user's own with mode 0700";
-        return std::nullopt;
+        return Error{"will not use " + folder.string() + ": it is not a folder of this user's own with mode 0700"};
     }
     return folder / name;
 }

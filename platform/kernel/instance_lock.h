@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/result.h"
+
 namespace plat {
 
 class InstanceLock {
@@ -29,8 +31,8 @@ private:
 };
 
 // The lock file for instances on one display of one user: in $XDG_RUNTIME_DIR, or else in
-// a folder of the user's own under the temporary folder, made 0700 if missing. Nothing, and
-// why, when that folder is not the user's own private folder: another user made it first.
-std::optional<std::filesystem::path> display_lock_path(const char* display, std::string& why);
+// a folder of the user's own under the temporary folder, made 0700 if missing. Why not,
+// when that folder is not the user's own private folder: another user made it first.
+Result<std::filesystem::path> display_lock_path(const char* display);
 
 }  // namespace plat

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "backend/backend.h"
 #include "kernel/failable.h"
 #include "kernel/modules.h"
 #include "kernel/profile_overrides.h"
 #include "kernel/profile_store.h"
+#include "kernel/state_part.h"
 #include "win.h"
 
 namespace plat {
@@ -30,7 +32,8 @@ struct KernelState {
     bool fails(Failable call) const { return failing.test(static_cast<std::size_t>(call)); }
 };
 
-// The running platform's kernel part.
-KernelState& kernel();
+// The running platform's kernel part, and the backend it runs on.
+inline KernelState& kernel() { return current_part<KernelState>("kernel"); }
+inline Backend& running_backend() { return current_part<Backend>("backend"); }
 
 }  // namespace plat

@@ -2,7 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "state.h"
+#include "kernel/kernel_state.h"
+#include "kernel/product.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ namespace {
 
 // The run's own value for the key, else the file's.
 std::optional<std::string> profile_value(LPCSTR file, LPCSTR section, LPCSTR key) {
-    plat::KernelState& k = plat::state().kernel;
+    plat::KernelState& k = plat::kernel();
     if (auto value = k.overrides.get(section, key)) return value;
     return k.profiles.get(file, section, key);
 }
@@ -43,20 +44,20 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPST
 }
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file) {
-    plat::Platform& p = plat::state();
-    p.kernel.last_profile_write = plat::WriteFailure::other;
+    plat::KernelState& p = plat::kernel();
+    p.last_profile_write = plat::WriteFailure::other;
     if (p.fails(plat::Failable::WritePrivateProfileString) || !section || !file) return FALSE;
     const std::optional<std::string_view> k = key ? std::optional<std::string_view>(key) : std::nullopt;
     const std::optional<std::string_view> v = text ? std::optional<std::string_view>(text) : std::nullopt;
-    if (k && v && p.kernel.overrides.write(section, *k, *v)) {
-        p.kernel.last_profile_write = plat::WriteFailure::none;
+    if (k && v && p.overrides.write(section, *k, *v)) {
+        p.last_profile_write = plat::WriteFailure::none;
         return TRUE;
     }
-    const plat::WriteResult written = p.kernel.profiles.write(file, section, k, v);
-    p.kernel.last_profile_write = written ? plat::WriteFailure::none : written.failure;
+    const plat::WriteResult written = p.profiles.write(file, section, k, v);
+    p.last_profile_write = written ? plat::WriteFailure::none : written.error().failure;
     // Where the user acts, the program says so in its own words; this line names the file
     // and the cause for the one who looks, without the text itself.
-    if (!written) std::fprintf(stderr, "olvenar: settings not saved: %s\n", written.error.c_str());
+    if (!written) plat::tell("settings not saved: %s", written.error().reason.c_str());
     return written ? TRUE : FALSE;
 }
 
@@ -90,5 +91,5 @@ std::string_view failure_text(plat::WriteFailure failure) {
 }  // namespace
 
 int GetProfileWriteFailureText(LPSTR buffer, int size) {
-    return copy_out(failure_text(plat::state().kernel.last_profile_write), buffer, size);
+    return copy_out(failure_text(plat::kernel().last_profile_write), buffer, size);
 }

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "kernel/ansi_case.h"
 #include "kernel/profile_store.h"
 
 namespace plat {

@@ -89,9 +89,8 @@ bool same_file_state(const struct stat& a, const struct stat& b) {
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-bool lock_for_write(int fd, const fs::path& lock_path, const fs::path& file,
-                    const std::function<bool()>& write_under_way, const std::function<bool()>& quitting,
-                    std::string& why) {
+Result<void> lock_for_write(int fd, const fs::path& lock_path, const fs::path& file,
+                            const std::function<bool()>& write_under_way, const std::function<bool()>& quitting) {
     const Ticker ticker;
     // Without a ticker the wait polls instead.
     const int how = ticker.armed() ? LOCK_EX : LOCK_EX | LOCK_NB;
@@ -99,10 +98,9 @@ bool lock_for_write(int fd, const fs::path& lock_path, const fs::path& file,
     auto give_up_at = start + patience;
     auto seen = state_of(file);
     for (;;) {
-        if (::flock(fd, how) == 0) return true;
+        if (::flock(fd, how) == 0) return {};
         if (errno != EINTR && errno != EWOULDBLOCK) {
-            why = "cannot lock " + lock_path.string() + ": " + std::strerror(errno);
-            return false;
+            return Error{"cannot lock " + lock_path.string() + ": " + std::strerror(errno)};
         }
         const auto now = Clock::now();
         if (auto state = state_of(file); !same_state(seen, state)) {
@@ -113,9 +111,8 @@ bool lock_for_write(int fd, const fs::path& lock_path, const fs::path& file,
             give_up_at = std::min(now + patience, start + bound);
         }
         if (now >= give_up_at) {
-            why = lock_path.string() + (now - start >= bound ? ": other processes kept writing for too long"
-                                                             : ": another process has held this lock for over a second");
-            return false;
+            return Error{lock_path.string() + (now - start >= bound ? ": other processes kept writing for too long"
+                                                                   : ": another process has held this lock for over a second")};
         }
         if (!ticker.armed()) {
             const timespec pause{0, tick_ns};
@@ -123,10 +120,7 @@ bool lock_for_write(int fd, const fs::path& lock_path, const fs::path& file,
         }
         // A signal that ends the program may reach any of its threads, not this wait: the
         // quit is looked for on every tick.
-        if (quitting && quitting()) {
-            why = lock_path.string() + ": gave up waiting for this lock, the program is ending";
-            return false;
-        }
+        if (quitting && quitting()) return Error{lock_path.string() + ": gave up waiting for this lock, the program is ending"};
     }
 }
 

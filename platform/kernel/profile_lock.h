@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "base/result.h"
+
 namespace plat {
 
 // Whether two looks at a file saw the same version of it: the same inode, size and times.
@@ -16,9 +18,8 @@ bool same_file_state(const struct stat& a, const struct stat& b);
 // writers in turn, but wakes every few milliseconds: it gives up after a second in which
 // the file did not change and no write was under way (a stuck holder), after ten seconds
 // however busy the others are, and at once when quitting() says the program is being
-// ended. false, and why.
-bool lock_for_write(int fd, const std::filesystem::path& lock_path, const std::filesystem::path& file,
-                    const std::function<bool()>& write_under_way, const std::function<bool()>& quitting,
-                    std::string& why);
+// ended, and then says why.
+Result<void> lock_for_write(int fd, const std::filesystem::path& lock_path, const std::filesystem::path& file,
+                            const std::function<bool()>& write_under_way, const std::function<bool()>& quitting);
 
 }  // namespace plat

@@ -1,6 +1,6 @@
 #include "kernel/profile_overrides.h"
 
-#include "kernel/profile_store.h"
+#include "kernel/ansi_case.h"
 
 namespace plat {
 namespace {

@@ -2,7 +2,6 @@
 // serialised across processes and keep the file's owner and rights.
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 
 #include "kernel/profile_lock.h"
 #include "kernel/profile_store.h"
+#include "kernel/xdg_folders.h"
 
 namespace plat {
 namespace {
@@ -82,7 +82,7 @@ WriteFailure failure_of(int error, WriteFailure denied) {
     }
 }
 
-WriteResult failed(std::string_view doing, const fs::path& path, int error, WriteFailure denied) {
+WriteError write_error(std::string_view doing, const fs::path& path, int error, WriteFailure denied) {
     return {std::string(doing) + because(path, error), failure_of(error, denied)};
 }
 
@@ -121,57 +121,31 @@ bool read_all(int fd, std::string& out) {
 }
 
 // The reason when the file is there but cannot be used: unreadable, not a plain file, too big.
-std::optional<Existing> load(const fs::path& path, WriteResult& refused) {
+Result<Existing, WriteError> load(const fs::path& path) {
     Existing out;
     // Non-blocking so a FIFO in the file's place cannot hang the open.
     out.fd = Fd(open_file(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
     if (!out.fd) {
         if (errno == ENOENT) return out;
-        refused = failed({}, path, errno, WriteFailure::unreadable);
-        return std::nullopt;
+        return write_error({}, path, errno, WriteFailure::unreadable);
     }
     if (::fstat(out.fd.get(), &out.st) != 0) {
-        refused = failed({}, path, errno, WriteFailure::unreadable);
-        return std::nullopt;
+        return write_error({}, path, errno, WriteFailure::unreadable);
     }
     if (!S_ISREG(out.st.st_mode)) {
-        refused = {path.string() + ": not a plain file", WriteFailure::unreadable};
-        return std::nullopt;
+        return WriteError{path.string() + ": not a plain file", WriteFailure::unreadable};
     }
     if (static_cast<std::uintmax_t>(out.st.st_size) > max_file_size) {
-        refused = {path.string() + ": over 16 MiB, not a profile", WriteFailure::too_big};
-        return std::nullopt;
+        return WriteError{path.string() + ": over 16 MiB, not a profile", WriteFailure::too_big};
     }
     out.present = true;
     out.bytes.reserve(static_cast<std::size_t>(out.st.st_size));
     if (!read_all(out.fd.get(), out.bytes)) {
-        refused = failed({}, path, errno, WriteFailure::unreadable);
+        WriteError refused = write_error({}, path, errno, WriteFailure::unreadable);
         if (refused.failure == WriteFailure::other) refused.failure = WriteFailure::unreadable;
-        return std::nullopt;
+        return refused;
     }
     return out;
-}
-
-// Run as root on a user's folder, what the program makes belongs to that folder's owner, so
-// the user can still read and write it afterwards.
-bool give_to_folder_owner(int fd, const fs::path& folder) {
-    if (::geteuid() != 0) return true;
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return false;
-    return ::fchown(fd, st.st_uid, st.st_gid) == 0;
-}
-
-bool make_dir(const fs::path& dir, std::string& why) {
-    if (::mkdir(dir.c_str(), 0700) != 0) {
-        if (errno == EEXIST) return true;
-        const int error = errno;
-        why = "cannot make the folder " + because(dir, error);
-        errno = error;
-        return false;
-    }
-    const Fd fd(open_file(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
-    if (fd) give_to_folder_owner(fd.get(), dir.parent_path());
-    return true;
 }
 
 // The exclusive lock, waiting a moment for another process's write to end.
@@ -316,29 +290,6 @@ bool keep_owner(int fd, const struct stat& existing, const fs::path& path, std::
     return false;
 }
 
-std::optional<fs::path> home_dir() {
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return fs::path(home);
-    std::vector<char> buffer(4096);
-    for (;;) {
-        passwd entry{};
-        passwd* found = nullptr;
-        const int rc = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
-        if (rc == ERANGE && buffer.size() < (1u << 20)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (rc != 0 || !found || !entry.pw_dir || entry.pw_dir[0] != '/') return std::nullopt;
-        return fs::path(entry.pw_dir);
-    }
-}
-
-// The program's folder in the base folder the variable names, else in the default under home.
-fs::path xdg_folder(const char* variable, const char* under_home) {
-    if (const char* base = std::getenv(variable); base && base[0] == '/') return fs::path(base) / "olvenar";
-    if (const auto home = home_dir()) return *home / under_home / "olvenar";
-    return {};
-}
-
 }  // namespace
 
 // The file is held open, so its inode cannot be reused for another file that would then
@@ -362,8 +313,7 @@ ProfileStore::~ProfileStore() = default;
 std::optional<std::string> ProfileStore::read(std::string_view file) const {
     const auto path = path_in(dir_, file);
     if (!path) return std::nullopt;
-    WriteResult refused;
-    auto existing = load(*path, refused);
+    auto existing = load(*path);
     if (!existing || !existing->present) return std::nullopt;
     return std::move(existing->bytes);
 }
@@ -381,8 +331,7 @@ std::optional<std::string> ProfileStore::get(std::string_view file, std::string_
         return std::nullopt;
     }
     if (!seen || !same_file_state(loaded_->st, now)) {
-        WriteResult refused;
-        auto existing = load(*path, refused);
+        auto existing = load(*path);
         // Emptied is how a truncation looks; a real edit leaves the file's text.
         const bool usable = existing && existing->present &&
                             !(existing->bytes.empty() && seen && !loaded_->profile.bytes().empty());
@@ -400,8 +349,8 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
     const auto path = path_in(dir_, file);
     if (!path) {
         if (dir_.empty())
-            return {"no folder for " + std::string(file) + ": the user has no home folder", WriteFailure::other};
-        return {std::string(file) + ": not a plain file name", WriteFailure::other};
+            return WriteError{"no folder for " + std::string(file) + ": the user has no home folder", WriteFailure::other};
+        return WriteError{std::string(file) + ": not a plain file name", WriteFailure::other};
     }
     {
         // ProfileFile::set leaves out names and values that cannot be stored as one line;
@@ -409,30 +358,31 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
         ProfileFile probe;
         probe.set(section, key.value_or("k"), key ? value.value_or("v") : "v");
         if (probe.bytes().empty())
-            return {path->string() + ": a name or value that does not fit on one line", WriteFailure::other};
+            return WriteError{path->string() + ": a name or value that does not fit on one line", WriteFailure::other};
+    }
+    if (const Result<void> made = make_private_folders(dir_); !made) {
+        const WriteFailure failure = failure_of(errno, WriteFailure::read_only_folder);
+        return WriteError{made.error().reason, failure};
     }
     std::string why;
-    if (!make_private_folders(dir_, why)) {
-        const WriteFailure failure = failure_of(errno, WriteFailure::read_only_folder);
-        return {why, failure};
-    }
     // Read-only is enough for flock, and works on a lock file that another user made.
     const fs::path lock_path = dir_ / ("." + std::string(file) + ".lock");
     const Fd lock(open_file(lock_path, O_RDONLY | O_CREAT | O_NOFOLLOW, 0600));
-    if (!lock) return failed("cannot open the lock ", lock_path, errno, WriteFailure::read_only_folder);
+    if (!lock) return write_error("cannot open the lock ", lock_path, errno, WriteFailure::read_only_folder);
     give_to_folder_owner(lock.get(), dir_);
     // Where the write lands, as it stands while waiting; read again once the lock is had.
     const fs::path watched = write_target(*path, why).value_or(*path);
-    if (!lock_for_write(lock.get(), lock_path, watched, [&] { return write_under_way(watched); }, quitting_, why))
-        return {why, WriteFailure::locked};
+    if (const Result<void> locked =
+            lock_for_write(lock.get(), lock_path, watched, [&] { return write_under_way(watched); }, quitting_);
+        !locked)
+        return WriteError{locked.error().reason, WriteFailure::locked};
 
     const auto target = write_target(*path, why);
-    if (!target) return {why, WriteFailure::other};
+    if (!target) return WriteError{why, WriteFailure::other};
     remove_stale_temps(*target);
     // Read under the lock, so a write another process finished meanwhile is kept.
-    WriteResult refused;
-    const auto existing = load(*target, refused);
-    if (!existing) return refused;
+    const auto existing = load(*target);
+    if (!existing) return existing.pass();
     ProfileFile profile(existing->bytes);
     if (key) {
         profile.set(section, *key, value);
@@ -441,52 +391,31 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
     }
     if (profile.bytes() == existing->bytes) return {};
     if (existing->present && !(existing->st.st_mode & S_IWUSR))
-        return {target->string() + ": read-only", WriteFailure::read_only_file};
+        return WriteError{target->string() + ": read-only", WriteFailure::read_only_file};
     if (profile.bytes().size() > max_file_size)
-        return {target->string() + ": would grow over 16 MiB", WriteFailure::too_big};
+        return WriteError{target->string() + ": would grow over 16 MiB", WriteFailure::too_big};
 
     const fs::path target_dir = target->parent_path();
     TempFile temp((target_dir / ("." + target->filename().string() + std::string(temp_suffix))).string());
-    if (!temp) return failed("cannot make a temporary file in ", target_dir, errno, WriteFailure::read_only_folder);
+    if (!temp) return write_error("cannot make a temporary file in ", target_dir, errno, WriteFailure::read_only_folder);
     if (existing->present ? !keep_owner(temp.fd(), existing->st, *target, why)
                           : !give_to_folder_owner(temp.fd(), target_dir)) {
         if (why.empty()) why = target->string() + ": cannot give it to its folder's owner";
-        return {why, WriteFailure::other};
+        return WriteError{why, WriteFailure::other};
     }
     const mode_t mode = existing->present ? existing->st.st_mode & 07777 : new_file_mode;
     if (!temp.fill(profile.bytes(), mode))
-        return failed("cannot write a temporary file in ", target_dir, errno, WriteFailure::other);
+        return write_error("cannot write a temporary file in ", target_dir, errno, WriteFailure::other);
     // Refused only for the file itself (immutable, or a sticky folder's file of another user).
-    if (!temp.rename_to(*target)) return failed({}, *target, errno, WriteFailure::read_only_file);
+    if (!temp.rename_to(*target)) return write_error({}, *target, errno, WriteFailure::read_only_file);
     sync_dir(target_dir);
     return {};
 }
 
-bool make_private_folders(const fs::path& dir, std::string& why) {
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return true;
-        why = dir.string() + ": not a folder";
-        errno = ENOTDIR;
-        return false;
-    }
-    if (const int error = errno; error != ENOENT) {
-        why = because(dir, error);
-        errno = error;
-        return false;
-    }
-    if (dir.has_parent_path() && dir.parent_path() != dir && !make_private_folders(dir.parent_path(), why)) return false;
-    return make_dir(dir, why);
-}
-
 std::optional<std::string> profile_unusable(const std::filesystem::path& file) {
-    WriteResult refused;
-    if (load(file, refused)) return std::nullopt;
-    return std::move(refused.error);
+    const auto existing = load(file);
+    if (existing) return std::nullopt;
+    return existing.error().reason;
 }
-
-std::filesystem::path default_profile_dir() { return xdg_folder("XDG_CONFIG_HOME", ".config"); }
-
-std::filesystem::path default_cache_dir() { return xdg_folder("XDG_CACHE_HOME", ".cache"); }
 
 }  // namespace plat

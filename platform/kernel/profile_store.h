@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+
 namespace plat {
 
 // One file's text, parsed once for look-ups; every byte is kept for writing back.
@@ -60,12 +62,14 @@ enum class WriteFailure {
     other,
 };
 
-// What a write did: empty error when it was done (or had nothing to change).
-struct WriteResult {
-    std::string error;  // the file and why it was not written; never its content
+// Why a write was not done.
+struct WriteError {
+    std::string reason;  // the file and why it was not written; never its content
     WriteFailure failure = WriteFailure::none;
-    explicit operator bool() const { return error.empty(); }
 };
+
+// What a write did: done (or nothing to change), or the error.
+using WriteResult = Result<void, WriteError>;
 
 // The folder of profile files and the rules for reaching them.
 class ProfileStore {
@@ -110,24 +114,8 @@ private:
 // nothing when it is fine or absent. For a guard that must not start without its settings.
 std::optional<std::string> profile_unusable(const std::filesystem::path& file);
 
-// The store's folder when none is given: $XDG_CONFIG_HOME/olvenar, else ~/.config/olvenar.
-// Relative values of either variable are ignored, as the XDG rules say.
-std::filesystem::path default_profile_dir();
-
-// Where the program keeps what it can make again: $XDG_CACHE_HOME/olvenar, else
-// ~/.cache/olvenar; empty when there is no home.
-std::filesystem::path default_cache_dir();
-
-// Makes dir and its missing parents, each 0700 (given to its parent's owner when run as
-// root); false, and why, when that cannot be done or dir is not a folder.
-bool make_private_folders(const std::filesystem::path& dir, std::string& why);
-
 // An integer value as the profile reads it: an optional minus sign and leading decimal
 // digits (none: 0), reduced to the low 16 bits and returned as a signed 16-bit number.
 std::int16_t parse_profile_int(std::string_view text);
-
-// Letter case folded the Windows-1252 way, for comparing names.
-unsigned char fold_case_1252(unsigned char c);
-int compare_ignore_case_1252(std::string_view a, std::string_view b);
 
 }  // namespace plat

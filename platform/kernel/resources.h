@@ -53,8 +53,6 @@ struct ResourceTable {
     ModuleDefinition module;
 };
 
-// Made at build time from the program's resource script and module-definition file.
-extern const ResourceTable ProgramResources;
 // The platform's own dialogs (the message box), from platform/user/res/platform.rc.
 extern const ResourceTable PlatformResources;
 // The common dialogs' own, made from platform/commdlg/res/commdlg.rc.

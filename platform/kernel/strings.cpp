@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "kernel/ansi_case.h"
-#include "kernel/profile_store.h"
+#include "kernel/ansi_case.h"
 #include "win.h"
 
 int lstrcmpi(LPCSTR a, LPCSTR b) {

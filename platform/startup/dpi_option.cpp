@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "kernel/product.h"
+
 namespace plat {
 namespace {
 
@@ -13,20 +15,18 @@ constexpr int kMaxDpi = 960;
 
 }  // namespace
 
-bool dpi_from_environment(std::optional<int>& dpi, std::string& error) {
-    dpi.reset();
-    const char* value = std::getenv(kDpiVariable);
-    if (!value || !*value) return true;
+Result<std::optional<int>> dpi_from_environment() {
+    const std::string variable = product_variable("DPI");
+    const char* value = std::getenv(variable.c_str());
+    if (!value || !*value) return std::optional<int>();
     const std::string_view text(value);
     int n = 0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
     if (r.ec != std::errc() || r.ptr != text.data() + text.size() || n < kMinDpi || n > kMaxDpi) {
-        error = std::string(kDpiVariable) + " wants dots per inch from " + std::to_string(kMinDpi) + " to " +
-                std::to_string(kMaxDpi) + ", such as 192, not '" + value + "'";
-        return false;
+        return Error{variable + " wants dots per inch from " + std::to_string(kMinDpi) + " to " +
+                     std::to_string(kMaxDpi) + ", such as 192, not '" + value + "'"};
     }
-    dpi = n;
-    return true;
+    return std::optional<int>(n);
 }
 
 }  // namespace plat

@@ -1,15 +1,15 @@
-// OLVENAR_DPI=N: the screen's logical dots per inch, in place of what the display says.
+// The product's NAME_DPI=N: the screen's logical dots per inch, in place of what the display says.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "base/result.h"
+
 namespace plat {
 
-constexpr const char* kDpiVariable = "OLVENAR_DPI";
-
-// The value of OLVENAR_DPI; nothing when it is unset or empty. A value that is not a whole
-// number from 24 to 960 gives false with the reason in error.
-bool dpi_from_environment(std::optional<int>& dpi, std::string& error);
+// The value of the product's NAME_DPI; nothing when it is unset or empty. A value that is not
+// a whole number from 24 to 960 is an error.
+Result<std::optional<int>> dpi_from_environment();
 
 }  // namespace plat

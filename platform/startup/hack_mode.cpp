@@ -6,24 +6,6 @@
 namespace plat {
 namespace {
 
-// Where the saver keeps what the options set (its section and the collection's).
-constexpr const char* kSaverSection = "Screen Saver.Olvenar Dad4";
-constexpr const char* kCollectionSection = "Screen Saver.Olvenar";
-
-struct Setting {
-    std::string_view option;
-    const char* section;
-    const char* key;
-    long low, high;
-    bool negate;  // the font's size in pixels is stored as a negative height (0: the font's own)
-};
-
-constexpr Setting kSettings[] = {
-    {"speed", kSaverSection, "Speed", 1, 65535, false},
-    {"intro", kCollectionSection, "introType", -3, 13, false},
-    {"font-size", kSaverSection, "FontHeight", 0, 999, true},
-};
-
 // The option's name without its one or two leading dashes; empty for no option.
 std::string_view option_name(std::string_view arg) {
     if (arg.starts_with("--")) return arg.substr(2);
@@ -53,31 +35,38 @@ bool asks_for_hack_mode(std::span<const std::string> args) {
     return false;
 }
 
-bool only_hack_options(std::span<const std::string> args) {
+bool only_hack_options(std::span<const std::string> args, std::span<const HackSetting> settings) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view name = option_name(args[i]);
         if (name == "root") continue;
         bool known = name == "window-id";
-        for (const Setting& s : kSettings) known = known || name == s.option;
+        for (const HackSetting& s : settings) known = known || name == s.option;
         if (!known) return false;
         ++i;  // its value
     }
     return true;
 }
 
+// "-root, -window-id ID, -speed MS and -intro KIND": what hack mode knows.
+std::string known_options(std::span<const HackSetting> settings) {
+    std::vector<std::string> all = {"-root", "-window-id ID"};
+    for (const HackSetting& s : settings) all.push_back("-" + std::string(s.option) + " " + std::string(s.value_name));
+    std::string text;
+    for (std::size_t i = 0; i < all.size(); ++i) text += (i == 0 ? "" : i + 1 == all.size() ? " and " : ", ") + all[i];
+    return text;
+}
+
 }  // namespace
 
-bool parse_hack_mode(std::span<const std::string> args, const char* framework_window, std::optional<HackMode>& mode,
-                     std::string& error) {
-    mode.reset();
+Result<std::optional<HackMode>> parse_hack_mode(std::span<const std::string> args, const char* framework_window,
+                                                std::span<const HackSetting> settings) {
     const bool framework = framework_window && *framework_window;
-    if (!asks_for_hack_mode(args) && !(framework && only_hack_options(args))) return true;
+    if (!asks_for_hack_mode(args) && !(framework && only_hack_options(args, settings))) return std::optional<HackMode>();
     HackMode hack;
     if (framework) {
         const auto id = window_id(framework_window);
         if (!id) {
-            error = std::string("XSCREENSAVER_WINDOW names no window: '") + framework_window + "'";
-            return false;
+            return Error{std::string("XSCREENSAVER_WINDOW names no window: '") + framework_window + "'"};
         }
         hack.window = *id;
     }
@@ -88,33 +77,26 @@ bool parse_hack_mode(std::span<const std::string> args, const char* framework_wi
         if (name == "window-id") {
             const auto id = has_value ? window_id(args[i + 1]) : std::nullopt;
             if (!id) {
-                error = "-window-id wants a window id, such as 0x1a00007";
-                return false;
+                return Error{"-window-id wants a window id, such as 0x1a00007"};
             }
             hack.window = *id;
             ++i;
             continue;
         }
-        const Setting* setting = nullptr;
-        for (const Setting& s : kSettings)
+        const HackSetting* setting = nullptr;
+        for (const HackSetting& s : settings)
             if (name == s.option) setting = &s;
-        if (!setting) {
-            error = "'" + args[i] + "' is no option of hack mode; it knows -root, -window-id ID, -speed MS, "
-                    "-intro KIND and -font-size PIXELS";
-            return false;
-        }
+        if (!setting) return Error{"'" + args[i] + "' is no option of hack mode; it knows " + known_options(settings)};
         const auto value = has_value ? number(args[i + 1], 10) : std::nullopt;
         if (!value || *value < setting->low || *value > setting->high) {
-            error = "-" + std::string(setting->option) + " wants a number from " + std::to_string(setting->low) +
-                    " to " + std::to_string(setting->high);
-            return false;
+            return Error{"-" + std::string(setting->option) + " wants a number from " + std::to_string(setting->low) +
+                         " to " + std::to_string(setting->high)};
         }
         hack.settings.push_back(
             {setting->section, setting->key, std::to_string(setting->negate ? -*value : *value)});
         ++i;
     }
-    mode = std::move(hack);
-    return true;
+    return std::optional<HackMode>(std::move(hack));
 }
 
 }  // namespace plat

@@ -5,12 +5,11 @@
 #include <system_error>
 
 #include "gdi/dc_access.h"
+#include "help/help_state.h"
 #include "user/controls/control.h"
 
 namespace plat {
 namespace {
-
-Platform* current = nullptr;
 
 // FreeType and fontconfig (which reads its configuration files and font cache) start on a
 // thread of their own where one can be had.
@@ -25,8 +24,18 @@ std::future<std::unique_ptr<FontLibrary>> start_font_library() {
 }  // namespace
 
 Platform::Platform(Backend& b, std::filesystem::path profile_dir, FailSet failing_calls)
-    : backend(b), kernel(std::move(profile_dir), failing_calls), gdi(b.screen_width(), b.screen_height(), b.screen_storage()) {
-    current = this;
+    : backend(b),
+      kernel(std::move(profile_dir), failing_calls),
+      gdi(b.screen_width(), b.screen_height(), b.screen_storage()),
+      help(std::make_unique<HelpState>()) {
+    set_current_part(this);
+    set_current_part(&backend);
+    set_current_part(&kernel);
+    set_current_part(&gdi);
+    set_current_part(&wm);
+    set_current_part(&dialogs);
+    set_current_part(&queue);
+    set_current_part(help.get());
     kernel.profiles.set_quit_check([this] { return backend.quit_pending(); });
     gdi.dpi = backend.logical_dpi();
     // The fonts are made ready while the display hands over the desktop's picture.
@@ -43,10 +52,15 @@ Platform::Platform(Backend& b, std::filesystem::path profile_dir, FailSet failin
     controls::register_control_classes();
 }
 
-Platform::~Platform() { current = nullptr; }
-
-Platform& state() { return *current; }
-GdiState& gdi() { return current->gdi; }
-KernelState& kernel() { return current->kernel; }
+Platform::~Platform() {
+    set_current_part<HelpState>(nullptr);
+    set_current_part<QueueState>(nullptr);
+    set_current_part<DialogState>(nullptr);
+    set_current_part<WindowManagerState>(nullptr);
+    set_current_part<GdiState>(nullptr);
+    set_current_part<KernelState>(nullptr);
+    set_current_part<Backend>(nullptr);
+    set_current_part<Platform>(nullptr);
+}
 
 }  // namespace plat

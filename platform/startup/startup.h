@@ -3,22 +3,28 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "backend/backend.h"
 #include "kernel/failable.h"
+#include "kernel/product.h"
 #include "kernel/profile_overrides.h"
 #include "kernel/resources.h"
+#include "startup/hack_mode.h"
 #include "win.h"
 
 namespace plat {
 
 using ProgramEntry = int (*)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 
-// The program to run: its entry and the module its instance names.
+// The program to run: its entry, the module its instance names, what the user knows it by,
+// and what its hack mode's options set.
 struct ProgramModule {
     ProgramEntry entry = nullptr;
     const ResourceTable* resources = nullptr;
+    Product product;
+    std::span<const HackSetting> hack_settings;
 };
 
 struct StartOptions {

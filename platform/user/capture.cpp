@@ -3,15 +3,13 @@
 #include "user/window_manager.h"
 
 HWND SetCapture(HWND window) {
-    plat::Platform& p = plat::state();
-    const HWND old = plat::find_window(p.wm.capture) ? p.wm.capture : 0;
-    if (plat::find_window(window)) p.wm.capture = window;
+    const HWND old = plat::find_window(plat::wm_state().capture) ? plat::wm_state().capture : 0;
+    if (plat::find_window(window)) plat::wm_state().capture = window;
     return old;
 }
 
-void ReleaseCapture() { plat::state().wm.capture = 0; }
+void ReleaseCapture() { plat::wm_state().capture = 0; }
 
 HWND GetCapture() {
-    plat::Platform& p = plat::state();
-    return plat::find_window(p.wm.capture) ? p.wm.capture : 0;
+    return plat::find_window(plat::wm_state().capture) ? plat::wm_state().capture : 0;
 }

@@ -33,13 +33,13 @@ UINT button_message(Button b, bool down) {
 }
 
 // Keyboard input goes to the focus window, else to the active window.
-HWND key_target(Platform& p) {
-    if (find_window(p.wm.focus)) return p.wm.focus;
-    if (find_window(p.wm.active)) return p.wm.active;
+HWND key_target() {
+    if (find_window(plat::wm_state().focus)) return plat::wm_state().focus;
+    if (find_window(plat::wm_state().active)) return plat::wm_state().active;
     return 0;
 }
 
-bool frame_message(Platform& p, const InputEvent& e, HWND target, int hit, MSG& msg, std::uint64_t now) {
+bool frame_message(const InputEvent& e, HWND target, int hit, MSG& msg, std::uint64_t now) {
     UINT message = WM_NCMOUSEMOVE;
     if (e.kind != InputKind::PointerMove) {
         if (e.button != Button::Left) return false;
@@ -47,17 +47,17 @@ bool frame_message(Platform& p, const InputEvent& e, HWND target, int hit, MSG& 
     }
     if (message == WM_NCLBUTTONDOWN) {
         const HWND top = top_level_of(target);
-        if (top != p.wm.active) activate(top);
+        if (top != plat::wm_state().active) activate(top);
         if (!find_window(target)) return false;
     }
-    const POINT at{static_cast<std::int16_t>(p.queue.pointer_x), static_cast<std::int16_t>(p.queue.pointer_y)};
+    const POINT at{static_cast<std::int16_t>(plat::queue_state().pointer_x), static_cast<std::int16_t>(plat::queue_state().pointer_y)};
     msg = {target, message, static_cast<WPARAM>(hit),
            static_cast<LPARAM>(MAKELONG(static_cast<WORD>(at.x), static_cast<WORD>(at.y))), static_cast<DWORD>(now), at};
     return true;
 }
 
-bool mouse_message(Platform& p, const InputEvent& e, MSG& msg, std::uint64_t now) {
-    const HWND target = find_window(p.wm.capture) ? p.wm.capture : window_at(p.queue.pointer_x, p.queue.pointer_y);
+bool mouse_message(const InputEvent& e, MSG& msg, std::uint64_t now) {
+    const HWND target = find_window(plat::wm_state().capture) ? plat::wm_state().capture : window_at(plat::queue_state().pointer_x, plat::queue_state().pointer_y);
     Window* w = find_window(target);
     if (!w) return false;
     UINT message = WM_MOUSEMOVE;
@@ -81,14 +81,14 @@ bool mouse_message(Platform& p, const InputEvent& e, MSG& msg, std::uint64_t now
     if (e.kind == InputKind::ButtonDown && (e.button == Button::WheelUp || e.button == Button::WheelDown)) {
         const auto delta = static_cast<WORD>(e.button == Button::WheelUp ? WHEEL_DELTA : -WHEEL_DELTA);
         const LPARAM at = static_cast<LPARAM>(
-            MAKELONG(static_cast<WORD>(p.queue.pointer_x), static_cast<WORD>(p.queue.pointer_y)));
+            MAKELONG(static_cast<WORD>(plat::queue_state().pointer_x), static_cast<WORD>(plat::queue_state().pointer_y)));
         if (SendMessage(target, WM_MOUSEWHEEL, MAKELONG(0, delta), at) != 0) return false;
         if (!(w = find_window(target))) return false;
     }
 
     // Over a frame, caption or system-menu box the window hears of it as non-client input.
-    const int hit = hit_test(target, p.queue.pointer_x, p.queue.pointer_y);
-    if (hit != HTCLIENT && target != p.wm.capture) return frame_message(p, e, target, hit, msg, now);
+    const int hit = hit_test(target, plat::queue_state().pointer_x, plat::queue_state().pointer_y);
+    if (hit != HTCLIENT && target != plat::wm_state().capture) return frame_message(e, target, hit, msg, now);
 
     SendMessage(target, WM_SETCURSOR, target, static_cast<LPARAM>(MAKELONG(HTCLIENT, static_cast<WORD>(message))));
     // The cursor's owner may have made or destroyed windows meanwhile.
@@ -96,31 +96,31 @@ bool mouse_message(Platform& p, const InputEvent& e, MSG& msg, std::uint64_t now
     if (!w) return false;
 
     if (e.kind == InputKind::ButtonDown) {
-        const LastClick& last = p.queue.last_click;
+        const LastClick& last = plat::queue_state().last_click;
         const bool dbl = (w->class_style & CS_DBLCLKS) && last.window == target && last.message == message &&
-                         now - last.time <= kDoubleClickMs && std::abs(last.x - p.queue.pointer_x) <= kDoubleClickDistance &&
-                         std::abs(last.y - p.queue.pointer_y) <= kDoubleClickDistance;
+                         now - last.time <= kDoubleClickMs && std::abs(last.x - plat::queue_state().pointer_x) <= kDoubleClickDistance &&
+                         std::abs(last.y - plat::queue_state().pointer_y) <= kDoubleClickDistance;
         if (dbl) {
-            p.queue.last_click = {};
+            plat::queue_state().last_click = {};
             message += 2;  // the button's double-click message
         } else {
-            p.queue.last_click = {target, message, now, p.queue.pointer_x, p.queue.pointer_y};
+            plat::queue_state().last_click = {target, message, now, plat::queue_state().pointer_x, plat::queue_state().pointer_y};
         }
-        if (top != p.wm.active) activate(top);
+        if (top != plat::wm_state().active) activate(top);
         w = find_window(target);
         if (!w) return false;
     }
-    msg = {target, message, 0, client_point(*w, p.queue.pointer_x, p.queue.pointer_y), static_cast<DWORD>(now),
-           {static_cast<std::int16_t>(p.queue.pointer_x), static_cast<std::int16_t>(p.queue.pointer_y)}};
+    msg = {target, message, 0, client_point(*w, plat::queue_state().pointer_x, plat::queue_state().pointer_y), static_cast<DWORD>(now),
+           {static_cast<std::int16_t>(plat::queue_state().pointer_x), static_cast<std::int16_t>(plat::queue_state().pointer_y)}};
     return true;
 }
 
-bool key_message(Platform& p, const InputEvent& e, MSG& msg, std::uint64_t now) {
+bool key_message(const InputEvent& e, MSG& msg, std::uint64_t now) {
     // A typed character goes where its key went, as if translated from that key's message,
     // even when the key's handling has moved the focus meanwhile (a dialog it opened).
-    HWND target = key_target(p);
-    if (e.kind == InputKind::KeyDown) p.queue.char_target = target;
-    else if (e.kind == InputKind::Char && find_window(p.queue.char_target)) target = p.queue.char_target;
+    HWND target = key_target();
+    if (e.kind == InputKind::KeyDown) plat::queue_state().char_target = target;
+    else if (e.kind == InputKind::Char && find_window(plat::queue_state().char_target)) target = plat::queue_state().char_target;
     if (!target) return false;
     UINT message = 0;
     WPARAM wparam = e.vk;
@@ -141,7 +141,7 @@ bool key_message(Platform& p, const InputEvent& e, MSG& msg, std::uint64_t now) 
     }
     if (e.alt) lparam |= 1L << 29;
     msg = {target, message, wparam, lparam, static_cast<DWORD>(now),
-           {static_cast<std::int16_t>(p.queue.pointer_x), static_cast<std::int16_t>(p.queue.pointer_y)}};
+           {static_cast<std::int16_t>(plat::queue_state().pointer_x), static_cast<std::int16_t>(plat::queue_state().pointer_y)}};
     return true;
 }
 
@@ -161,21 +161,21 @@ void track_keys(QueueState& q, const InputEvent& e) {
     }
 }
 
-bool to_message(Platform& p, const InputEvent& e, MSG& msg) {
-    const std::uint64_t now = p.backend.now_ms();
-    track_keys(p.queue, e);
+bool to_message(const InputEvent& e, MSG& msg) {
+    const std::uint64_t now = plat::running_backend().now_ms();
+    track_keys(plat::queue_state(), e);
     switch (e.kind) {
     case InputKind::PointerMove:
-        p.queue.pointer_x = e.x;
-        p.queue.pointer_y = e.y;
-        return mouse_message(p, e, msg, now);
+        plat::queue_state().pointer_x = e.x;
+        plat::queue_state().pointer_y = e.y;
+        return mouse_message(e, msg, now);
     case InputKind::ButtonDown:
     case InputKind::ButtonUp:
-        return mouse_message(p, e, msg, now);
+        return mouse_message(e, msg, now);
     case InputKind::KeyDown:
     case InputKind::KeyUp:
     case InputKind::Char:
-        return key_message(p, e, msg, now);
+        return key_message(e, msg, now);
     case InputKind::FocusLost:
         set_app_active(false);
         return false;
@@ -193,8 +193,8 @@ bool to_message(Platform& p, const InputEvent& e, MSG& msg) {
         const Window* w = find_window(window);
         // A disabled window waits for the dialog over it.
         if (!w || !w->enabled()) return false;
-        msg = {window, WM_SYSCOMMAND, SC_CLOSE, 0, static_cast<DWORD>(p.backend.now_ms()),
-               {static_cast<std::int16_t>(p.queue.pointer_x), static_cast<std::int16_t>(p.queue.pointer_y)}};
+        msg = {window, WM_SYSCOMMAND, SC_CLOSE, 0, static_cast<DWORD>(plat::running_backend().now_ms()),
+               {static_cast<std::int16_t>(plat::queue_state().pointer_x), static_cast<std::int16_t>(plat::queue_state().pointer_y)}};
         return true;
     }
     }
@@ -204,35 +204,33 @@ bool to_message(Platform& p, const InputEvent& e, MSG& msg) {
 }  // namespace
 
 bool take_input_message(MSG& msg) {
-    Platform& p = state();
     for (;;) {
-        if (p.queue.synthetic_move) {
-            p.queue.synthetic_move = false;
-            if (to_message(p, {InputKind::PointerMove, 0, 0, false, false, p.queue.pointer_x, p.queue.pointer_y}, msg)) return true;
+        if (plat::queue_state().synthetic_move) {
+            plat::queue_state().synthetic_move = false;
+            if (to_message({InputKind::PointerMove, 0, 0, false, false, plat::queue_state().pointer_x, plat::queue_state().pointer_y}, msg)) return true;
             continue;
         }
-        if (p.queue.input.empty()) {
-            auto e = p.backend.poll();
+        if (plat::queue_state().input.empty()) {
+            auto e = plat::running_backend().poll();
             if (!e) return false;
-            p.queue.input.push_back(*e);
+            plat::queue_state().input.push_back(*e);
         }
-        const InputEvent e = p.queue.input.front();
-        p.queue.input.pop_front();
-        if (to_message(p, e, msg)) return true;
+        const InputEvent e = plat::queue_state().input.front();
+        plat::queue_state().input.pop_front();
+        if (to_message(e, msg)) return true;
         // A quit request waits behind nothing.
-        if (p.queue.quit_code || !p.queue.posted.empty()) return false;
+        if (plat::queue_state().quit_code || !plat::queue_state().posted.empty()) return false;
     }
 }
 
 SHORT key_state(int vk) {
-    return vk >= 0 && vk < 256 && state().queue.keys_down[static_cast<std::size_t>(vk)] ? SHORT(-128) : SHORT(0);
+    return vk >= 0 && vk < 256 && plat::queue_state().keys_down[static_cast<std::size_t>(vk)] ? SHORT(-128) : SHORT(0);
 }
 
 bool input_waiting() {
-    Platform& p = state();
-    if (p.queue.synthetic_move || !p.queue.input.empty()) return true;
-    if (auto e = p.backend.poll()) {
-        p.queue.input.push_back(*e);
+    if (plat::queue_state().synthetic_move || !plat::queue_state().input.empty()) return true;
+    if (auto e = plat::running_backend().poll()) {
+        plat::queue_state().input.push_back(*e);
         return true;
     }
     return false;

@@ -5,15 +5,14 @@
 namespace plat {
 
 Region visible_region(HWND handle, const Rect& part) {
-    Platform& p = state();
     const Window* w = find_window(handle);
     if (!w) return {};
-    Region r(intersect(part, p.gdi.screen.bounds()));
+    Region r(intersect(part, plat::gdi().screen.bounds()));
     HWND h = handle;
     while (const Window* cur = find_window(h)) {
         if (!cur->visible()) return {};
         const bool is_child = cur->child() && cur->parent;
-        const std::vector<HWND>* siblings = &p.wm.top_level;
+        const std::vector<HWND>* siblings = &plat::wm_state().top_level;
         if (is_child) {
             const Window* parent = find_window(cur->parent);
             if (!parent) return {};
@@ -42,8 +41,7 @@ Region visible_client_region(HWND handle) {
 }
 
 HWND window_at(int x, int y) {
-    Platform& p = state();
-    const std::vector<HWND>* list = &p.wm.top_level;
+    const std::vector<HWND>* list = &plat::wm_state().top_level;
     HWND found = 0;
     for (;;) {
         HWND hit = 0;

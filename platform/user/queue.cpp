@@ -1,6 +1,6 @@
 // The message queue: posted messages first, then input, then paint requests, then timer
 // ticks. With nothing to do the platform waits on the backend until the next due tick.
-#include "kernel/profile_store.h"
+#include "kernel/ansi_case.h"
 #include "user/input.h"
 #include "user/timers.h"
 #include "user/window_manager.h"
@@ -18,50 +18,47 @@ HWND window_needing_paint(const std::vector<HWND>& list) {
     return 0;
 }
 
-void present(Platform& p) {
-    if (!p.gdi.screen.has_dirty()) return;
-    const std::vector<Rect> changed = p.gdi.screen.take_dirty();
-    p.backend.present(p.gdi.screen, changed);
+void present() {
+    if (!plat::gdi().screen.has_dirty()) return;
+    const std::vector<Rect> changed = plat::gdi().screen.take_dirty();
+    plat::running_backend().present(plat::gdi().screen, changed);
 }
 
 }  // namespace
 }  // namespace plat
 
-using plat::state;
 
 BOOL GetMessage(MSG* msg, HWND, UINT, UINT) {
-    plat::Platform& p = state();
     MSG none{};
     MSG& m = msg ? *msg : none;
     for (;;) {
-        const std::uint64_t now = p.backend.now_ms();
-        if (!p.queue.posted.empty()) {
-            m = p.queue.posted.front();
-            p.queue.posted.pop_front();
+        const std::uint64_t now = plat::running_backend().now_ms();
+        if (!plat::queue_state().posted.empty()) {
+            m = plat::queue_state().posted.front();
+            plat::queue_state().posted.pop_front();
             return TRUE;
         }
-        if (p.queue.quit_code) {
-            m = {0, WM_QUIT, static_cast<WPARAM>(*p.queue.quit_code), 0, static_cast<DWORD>(now), {}};
-            p.queue.quit_code.reset();
+        if (plat::queue_state().quit_code) {
+            m = {0, WM_QUIT, static_cast<WPARAM>(*plat::queue_state().quit_code), 0, static_cast<DWORD>(now), {}};
+            plat::queue_state().quit_code.reset();
             return FALSE;
         }
         if (plat::take_input_message(m)) return TRUE;
-        if (p.queue.quit_code) continue;
-        if (const HWND h = plat::window_needing_paint(p.wm.top_level)) {
+        if (plat::queue_state().quit_code) continue;
+        if (const HWND h = plat::window_needing_paint(plat::wm_state().top_level)) {
             m = {h, WM_PAINT, 0, 0, static_cast<DWORD>(now), {}};
             return TRUE;
         }
         if (plat::take_due_timer(m, now)) return TRUE;
-        plat::present(p);
+        plat::present();
         if (plat::input_waiting()) continue;
-        p.backend.wait(plat::next_timer_due());
+        plat::running_backend().wait(plat::next_timer_due());
     }
 }
 
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    plat::Platform& p = state();
     if (window && !plat::find_window(window)) return FALSE;
-    p.queue.posted.push_back({window, message, wParam, lParam, static_cast<DWORD>(p.backend.now_ms()), {}});
+    plat::queue_state().posted.push_back({window, message, wParam, lParam, static_cast<DWORD>(plat::running_backend().now_ms()), {}});
     return TRUE;
 }
 
@@ -79,11 +76,10 @@ BOOL TranslateMessage(const MSG* msg) {
 
 LRESULT DispatchMessage(const MSG* msg) {
     if (!msg) return 0;
-    plat::Platform& p = state();
     if (msg->message == WM_TIMER && msg->lParam) {
         using TimerProc = void (*)(HWND, UINT, UINT, DWORD);
         reinterpret_cast<TimerProc>(msg->lParam)(msg->hwnd, WM_TIMER, static_cast<UINT>(msg->wParam), msg->time);
-        p.backend.tick_handled(p.gdi.screen);
+        plat::running_backend().tick_handled(plat::gdi().screen);
         return 0;
     }
     if (msg->message == WM_PAINT) {
@@ -91,18 +87,17 @@ LRESULT DispatchMessage(const MSG* msg) {
         return 0;
     }
     const LRESULT r = SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-    if (msg->message == WM_TIMER) p.backend.tick_handled(p.gdi.screen);
+    if (msg->message == WM_TIMER) plat::running_backend().tick_handled(plat::gdi().screen);
     return r;
 }
 
-void PostQuitMessage(int exitCode) { state().queue.quit_code = exitCode; }
+void PostQuitMessage(int exitCode) { plat::queue_state().quit_code = exitCode; }
 
 UINT RegisterWindowMessage(LPCSTR name) {
-    plat::Platform& p = state();
-    if (p.fails(plat::Failable::RegisterWindowMessage) || !name || !*name) return 0;
-    for (std::size_t i = 0; i < p.kernel.registered_messages.size(); ++i)
-        if (plat::compare_ignore_case_1252(p.kernel.registered_messages[i], name) == 0) return 0xC000 + static_cast<UINT>(i);
-    if (p.kernel.registered_messages.size() >= 0x4000) return 0;
-    p.kernel.registered_messages.emplace_back(name);
-    return 0xC000 + static_cast<UINT>(p.kernel.registered_messages.size() - 1);
+    if (plat::kernel().fails(plat::Failable::RegisterWindowMessage) || !name || !*name) return 0;
+    for (std::size_t i = 0; i < plat::kernel().registered_messages.size(); ++i)
+        if (plat::compare_ignore_case_1252(plat::kernel().registered_messages[i], name) == 0) return 0xC000 + static_cast<UINT>(i);
+    if (plat::kernel().registered_messages.size() >= 0x4000) return 0;
+    plat::kernel().registered_messages.emplace_back(name);
+    return 0xC000 + static_cast<UINT>(plat::kernel().registered_messages.size() - 1);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "kernel/state_part.h"
 #include "win.h"
 
 namespace plat {
@@ -46,5 +47,8 @@ struct QueueState {
     std::array<bool, 256> keys_down{};  // by virtual-key code, as the queue has taken them
     HWND char_target = 0;               // the window the last key press went to
 };
+
+// The running platform's message queue part.
+inline QueueState& queue_state() { return current_part<QueueState>("queue"); }
 
 }  // namespace plat

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "state.h"
+#include "gdi/gdi_state.h"
+#include "user/wm_state.h"
 
 namespace plat {
 namespace {
@@ -18,15 +19,14 @@ Surface resized(const Surface& from, int width, int height) {
 }  // namespace
 
 void resize_screen(int width, int height) {
-    Platform& p = state();
-    const Rect before = p.gdi.screen.bounds();
+    const Rect before = plat::gdi().screen.bounds();
     if (width < 1 || height < 1 || (before.width() == width && before.height() == height)) return;
-    p.gdi.screen = resized(p.gdi.screen, width, height);
-    if (p.gdi.desktop) p.gdi.desktop = resized(*p.gdi.desktop, width, height);
-    p.gdi.screen.mark_dirty(p.gdi.screen.bounds());
+    plat::gdi().screen = resized(plat::gdi().screen, width, height);
+    if (plat::gdi().desktop) plat::gdi().desktop = resized(*plat::gdi().desktop, width, height);
+    plat::gdi().screen.mark_dirty(plat::gdi().screen.bounds());
     std::vector<HWND> covering;
-    for (const HWND h : p.wm.top_level)
-        if (const Window* w = p.wm.windows.get(h); w && w->rect == before) covering.push_back(h);
+    for (const HWND h : plat::wm_state().top_level)
+        if (const Window* w = plat::wm_state().windows.get(h); w && w->rect == before) covering.push_back(h);
     for (const HWND h : covering) MoveWindow(h, 0, 0, width, height, TRUE);
 }
 

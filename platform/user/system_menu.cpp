@@ -32,7 +32,7 @@ Menu default_system_menu(DWORD style) {
              switch_to}};
 }
 
-MenuTracking& tracking() { return state().wm.menu_tracking; }
+MenuTracking& tracking() { return plat::wm_state().menu_tracking; }
 
 int entry_height(const MenuItem& item, const Font& font) {
     return item.separator() ? 2 * screen_metrics().menu_separator_pad + screen_metrics().border : font.height() + 2 * screen_metrics().menu_item_pad;
@@ -106,7 +106,7 @@ LRESULT menu_proc(HWND popup, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void ensure_menu_class() {
-    std::vector<WindowClass>& classes = state().wm.classes;
+    std::vector<WindowClass>& classes = plat::wm_state().classes;
     for (const WindowClass& c : classes)
         if (c.name == kMenuClass) return;
     classes.push_back({kMenuClass, CS_SAVEBITS, menu_proc, 0, 0, kArrowCursor, 0});
@@ -154,11 +154,10 @@ int by_mnemonic(const Menu& menu, unsigned char ch) {
 // The menu's own loop: the keys and the mouse are the menu's until it closes; everything
 // else takes its course, so that timers keep running. The command chosen, or 0.
 UINT run_menu(HWND popup, const Menu& menu, const Font& font) {
-    Platform& p = state();
-    const HWND old_capture = p.wm.capture;
-    p.wm.capture = popup;
+    const HWND old_capture = plat::wm_state().capture;
+    plat::wm_state().capture = popup;
     // Only a pointer that moves marks an entry: one resting over the popup as it opens does not.
-    POINT last_pointer{static_cast<std::int16_t>(p.queue.pointer_x), static_cast<std::int16_t>(p.queue.pointer_y)};
+    POINT last_pointer{static_cast<std::int16_t>(plat::queue_state().pointer_x), static_cast<std::int16_t>(plat::queue_state().pointer_y)};
     UINT chosen = 0;
     for (bool open = true; open && IsWindow(popup);) {
         MSG msg;
@@ -213,7 +212,7 @@ UINT run_menu(HWND popup, const Menu& menu, const Font& font) {
             DispatchMessage(&msg);
         }
     }
-    if (p.wm.capture == popup) p.wm.capture = find_window(old_capture) ? old_capture : 0;
+    if (plat::wm_state().capture == popup) plat::wm_state().capture = find_window(old_capture) ? old_capture : 0;
     return chosen;
 }
 
@@ -225,7 +224,7 @@ void track_system_menu(HWND handle, bool from_keyboard) {
     const Font* font = system_font();
     if (!w || !(w->style & WS_SYSMENU) || !font || tracking().menu) return;
     const Menu fallback = default_system_menu(w->style);
-    const Menu* own = w->system_menu ? state().wm.menus.get(w->system_menu) : nullptr;
+    const Menu* own = w->system_menu ? plat::wm_state().menus.get(w->system_menu) : nullptr;
     const Menu menu = own ? *own : fallback;
     ensure_menu_class();
     const look::FrameLayout layout = look::frame_layout({0, 0, w->rect.width(), w->rect.height()}, frame_style_of(w->style));
@@ -255,7 +254,7 @@ void track_system_menu(HWND handle, bool from_keyboard) {
 HMENU GetSystemMenu(HWND window, BOOL revert) {
     plat::Window* w = plat::find_window(window);
     if (!w || !(w->style & WS_SYSMENU)) return 0;
-    plat::HandleTable<plat::Menu>& menus = plat::state().wm.menus;
+    plat::HandleTable<plat::Menu>& menus = plat::wm_state().menus;
     if (revert) {
         if (w->system_menu) menus.erase(w->system_menu);
         w->system_menu = 0;
@@ -266,7 +265,7 @@ HMENU GetSystemMenu(HWND window, BOOL revert) {
 }
 
 int EnableMenuItem(HMENU handle, UINT item, UINT flags) {
-    plat::Menu* menu = plat::state().wm.menus.get(handle);
+    plat::Menu* menu = plat::wm_state().menus.get(handle);
     if (!menu) return -1;
     plat::MenuItem* entry = nullptr;
     if (flags & MF_BYPOSITION) {

@@ -1,9 +1,12 @@
 // The window manager's inner calls, shared by the user library's files.
 #pragma once
 
+#include "gdi/gdi_state.h"
 #include "geometry/geometry.h"
+#include "kernel/kernel_state.h"
 #include "user/look/frame.h"
-#include "state.h"
+#include "user/queue_state.h"
+#include "user/wm_state.h"
 
 namespace plat {
 

@@ -17,13 +17,12 @@ void track_move(HWND handle, bool by_pointer) {
     const HWND top = top_level_of(handle);
     const Window* w = find_window(top);
     if (!w || !w->visible()) return;
-    Platform& p = state();
     const Rect start = w->rect;
     // The point that holds the window: where the caption was grabbed, or the caption's middle
     // for the keyboard. It stays on the screen, so the caption can always be reached again.
     const look::FrameLayout layout = look::frame_layout({0, 0, start.width(), start.height()}, frame_style_of(w->style));
-    const POINT anchor = by_pointer ? POINT{static_cast<std::int16_t>(p.queue.pointer_x),
-                                            static_cast<std::int16_t>(p.queue.pointer_y)}
+    const POINT anchor = by_pointer ? POINT{static_cast<std::int16_t>(plat::queue_state().pointer_x),
+                                            static_cast<std::int16_t>(plat::queue_state().pointer_y)}
                                     : POINT{static_cast<std::int16_t>(start.left + (layout.caption.left + layout.caption.right) / 2),
                                             static_cast<std::int16_t>(start.top + (layout.caption.top + layout.caption.bottom) / 2)};
     const int screen_width = gdi().screen.width(), screen_height = gdi().screen.height();
@@ -36,8 +35,8 @@ void track_move(HWND handle, bool by_pointer) {
             MoveWindow(top, start.left + dx, start.top + dy, start.width(), start.height(), TRUE);
     };
 
-    const HWND old_capture = p.wm.capture;
-    p.wm.capture = top;
+    const HWND old_capture = plat::wm_state().capture;
+    plat::wm_state().capture = top;
     for (bool moving = true; moving && IsWindow(top);) {
         MSG msg;
         if (!GetMessage(&msg, 0, 0, 0)) {
@@ -84,7 +83,7 @@ void track_move(HWND handle, bool by_pointer) {
             DispatchMessage(&msg);
         }
     }
-    if (p.wm.capture == top) p.wm.capture = find_window(old_capture) ? old_capture : 0;
+    if (plat::wm_state().capture == top) plat::wm_state().capture = find_window(old_capture) ? old_capture : 0;
 }
 
 }  // namespace plat

@@ -44,11 +44,10 @@ BOOL EnableWindow(HWND window, BOOL enable) {
     if ((enable != 0) == w->enabled()) return was_disabled;
     if (enable) w->style &= ~WS_DISABLED;
     else w->style |= WS_DISABLED;
-    plat::Platform& p = plat::state();
     // A disabled window can hold neither the keyboard nor the mouse.
     if (!enable) {
-        if (p.wm.focus == window || plat::is_descendant(p.wm.focus, window)) SetFocus(0);
-        if (p.wm.capture == window) p.wm.capture = 0;
+        if (plat::wm_state().focus == window || plat::is_descendant(plat::wm_state().focus, window)) SetFocus(0);
+        if (plat::wm_state().capture == window) plat::wm_state().capture = 0;
     }
     SendMessage(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return was_disabled;
@@ -70,10 +69,10 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
         // Nothing keeps the old pixels, so the window repaints wherever it now is.
         plat::expose(from);
         plat::invalidate(window, to, true);
-        plat::state().queue.synthetic_move = true;
+        plat::queue_state().synthetic_move = true;
         // A top-level window of the desktop's own moves there too.
         if (!w->child() && from != to)
-            plat::state().backend.top_level_shown(static_cast<int>(window), to, (w->ex_style & WS_EX_TOPMOST) != 0);
+            plat::running_backend().top_level_shown(static_cast<int>(window), to, (w->ex_style & WS_EX_TOPMOST) != 0);
     }
     if (from.left != to.left || from.top != to.top)
         SendMessage(window, WM_MOVE, 0, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y))));

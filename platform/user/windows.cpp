@@ -2,12 +2,12 @@
 #include <algorithm>
 
 #include "gdi/dc_access.h"
-#include "kernel/profile_store.h"
+#include "kernel/ansi_case.h"
 #include "user/window_manager.h"
 
 namespace plat {
 
-Window* find_window(HWND handle) { return state().wm.windows.get(handle); }
+Window* find_window(HWND handle) { return plat::wm_state().windows.get(handle); }
 
 HWND top_level_of(HWND handle) {
     HWND h = handle;
@@ -45,19 +45,19 @@ Rect window_for_client_area(DWORD style, const Rect& client) {
 namespace {
 
 const WindowClass* find_class(std::string_view name) {
-    for (const WindowClass& c : state().wm.classes)
+    for (const WindowClass& c : plat::wm_state().classes)
         if (compare_ignore_case_1252(c.name, name) == 0) return &c;
     return nullptr;
 }
 
-std::vector<HWND>& siblings_of(Platform& p, const Window& w) {
+std::vector<HWND>& siblings_of(const Window& w) {
     if (w.child() && w.parent)
         if (Window* parent = find_window(w.parent)) return parent->children;
-    return p.wm.top_level;
+    return plat::wm_state().top_level;
 }
 
-void link(Platform& p, HWND handle, const Window& w) {
-    std::vector<HWND>& list = siblings_of(p, w);
+void link(HWND handle, const Window& w) {
+    std::vector<HWND>& list = siblings_of(w);
     auto pos = list.begin();
     if (!w.child() && !(w.ex_style & WS_EX_TOPMOST)) {
         // Ordinary top-level windows go below the topmost ones.
@@ -69,24 +69,23 @@ void link(Platform& p, HWND handle, const Window& w) {
     list.insert(pos, handle);
 }
 
-void unlink(Platform& p, HWND handle, const Window& w) {
-    std::vector<HWND>& list = siblings_of(p, w);
+void unlink(HWND handle, const Window& w) {
+    std::vector<HWND>& list = siblings_of(w);
     list.erase(std::remove(list.begin(), list.end(), handle), list.end());
 }
 
 }  // namespace
 
 void bring_to_front(HWND handle) {
-    Platform& p = state();
     Window* w = find_window(handle);
     if (!w || w->child()) return;
-    const auto band_front = std::find_if(p.wm.top_level.begin(), p.wm.top_level.end(), [&](HWND h) {
+    const auto band_front = std::find_if(plat::wm_state().top_level.begin(), plat::wm_state().top_level.end(), [&](HWND h) {
         const Window* o = find_window(h);
         return o && (o->ex_style & WS_EX_TOPMOST) == (w->ex_style & WS_EX_TOPMOST);
     });
-    if (band_front != p.wm.top_level.end() && *band_front == handle) return;
-    unlink(p, handle, *w);
-    link(p, handle, *w);
+    if (band_front != plat::wm_state().top_level.end() && *band_front == handle) return;
+    unlink(handle, *w);
+    link(handle, *w);
     if (w->visible()) invalidate(handle, w->rect, true);
 }
 
@@ -97,25 +96,24 @@ void show_window(HWND handle, bool activate_it) {
     invalidate(handle, w->rect, true);
     if (!w->child()) {
         const HWND owner = top_level_of(w->owner);
-        state().backend.top_level_named(static_cast<int>(handle), w->text, static_cast<int>(owner));
+        plat::running_backend().top_level_named(static_cast<int>(handle), w->text, static_cast<int>(owner));
         if (const Window* o = find_window(owner); o && o->desktop_window)
-            state().backend.top_level_owned_by_desktop(static_cast<int>(handle), o->desktop_window);
-        state().backend.top_level_shown(static_cast<int>(handle), w->rect, (w->ex_style & WS_EX_TOPMOST) != 0);
+            plat::running_backend().top_level_owned_by_desktop(static_cast<int>(handle), o->desktop_window);
+        plat::running_backend().top_level_shown(static_cast<int>(handle), w->rect, (w->ex_style & WS_EX_TOPMOST) != 0);
         if (activate_it) activate(handle);
     }
     // The window under the pointer may have changed: the pointer's owner hears of it.
-    state().queue.synthetic_move = true;
+    plat::queue_state().synthetic_move = true;
 }
 
 void pass_activation(HWND from) {
-    Platform& p = state();
     const Window* w = find_window(from);
-    if (!w || p.wm.active != from) return;
+    if (!w || plat::wm_state().active != from) return;
     // Activation passes to the owner, or to the next top-level window shown.
     HWND next = w->owner;
     if (!find_window(next) || !find_window(next)->visible()) {
         next = 0;
-        for (HWND h : p.wm.top_level)
+        for (HWND h : plat::wm_state().top_level)
             if (h != from && find_window(h) && find_window(h)->visible()) {
                 next = h;
                 break;
@@ -128,22 +126,21 @@ void pass_activation(HWND from) {
     }
     SendMessage(from, WM_NCACTIVATE, FALSE, 0);
     SendMessage(from, WM_ACTIVATE, WA_INACTIVE, 0);
-    p.wm.active = 0;
-    p.wm.focus = 0;
+    plat::wm_state().active = 0;
+    plat::wm_state().focus = 0;
 }
 
 void hide_window(HWND handle) {
-    Platform& p = state();
     Window* w = find_window(handle);
     if (!w || !w->visible()) return;
     const bool was_shown = shown_on_screen(handle);
     w->style &= ~WS_VISIBLE;
     const Rect area = w->rect;
-    if (!w->child()) p.backend.top_level_hidden(static_cast<int>(handle));
+    if (!w->child()) plat::running_backend().top_level_hidden(static_cast<int>(handle));
     pass_activation(handle);
-    if (const HWND focus = p.wm.focus; focus && (focus == handle || is_descendant(focus, handle))) p.wm.focus = 0;
+    if (const HWND focus = plat::wm_state().focus; focus && (focus == handle || is_descendant(focus, handle))) plat::wm_state().focus = 0;
     if (was_shown) expose(area);
-    p.queue.synthetic_move = true;
+    plat::queue_state().synthetic_move = true;
 }
 
 bool shown_on_screen(HWND handle) {
@@ -161,44 +158,40 @@ bool is_descendant(HWND handle, HWND ancestor) {
 }
 
 void expose(const Rect& area) {
-    Platform& p = state();
-    const Rect a = intersect(area, p.gdi.screen.bounds());
+    const Rect a = intersect(area, plat::gdi().screen.bounds());
     if (a.empty()) return;
     Region desk(a);
-    for (HWND h : p.wm.top_level) {
+    for (HWND h : plat::wm_state().top_level) {
         Window* w = find_window(h);
         if (!w || !w->visible()) continue;
         if (!intersect(w->rect, a).empty()) invalidate(h, intersect(w->rect, a), true);
         desk.subtract(w->rect);
     }
     // Where the desktop is never shown, what the screen keeps there matters to nobody.
-    if (!p.gdi.desktop) return;
-    const Surface& desktop = *p.gdi.desktop;
+    if (!plat::gdi().desktop) return;
+    const Surface& desktop = *plat::gdi().desktop;
     for (const Rect& r : desk.rects()) {
         for (int y = r.top; y < r.bottom; ++y)
-            std::copy(desktop.row(y) + r.left, desktop.row(y) + r.right, p.gdi.screen.row(y) + r.left);
-        p.gdi.screen.mark_dirty(r);
+            std::copy(desktop.row(y) + r.left, desktop.row(y) + r.right, plat::gdi().screen.row(y) + r.left);
+        plat::gdi().screen.mark_dirty(r);
     }
 }
 
 }  // namespace plat
 
 using plat::find_window;
-using plat::state;
 
 ATOM RegisterClass(const WNDCLASS* wc) {
-    plat::Platform& p = state();
-    if (p.fails(plat::Failable::RegisterClass) || !wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
+    if (plat::kernel().fails(plat::Failable::RegisterClass) || !wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
     if (plat::find_class(wc->lpszClassName)) return 0;
-    p.wm.classes.push_back({wc->lpszClassName, wc->style, wc->lpfnWndProc, wc->hInstance, wc->hIcon, wc->hCursor,
+    plat::wm_state().classes.push_back({wc->lpszClassName, wc->style, wc->lpfnWndProc, wc->hInstance, wc->hIcon, wc->hCursor,
                          wc->hbrBackground});
-    return static_cast<ATOM>(0xC000 + p.wm.classes.size());
+    return static_cast<ATOM>(0xC000 + plat::wm_state().classes.size());
 }
 
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu, HINSTANCE instance, void* createData) {
-    plat::Platform& p = state();
-    if (p.fails(plat::Failable::CreateWindowEx) || !className) return 0;
+    if (plat::kernel().fails(plat::Failable::CreateWindowEx) || !className) return 0;
     const plat::WindowClass* cls = plat::find_class(className);
     if (!cls) return 0;
     plat::Window* parent_window = parent ? find_window(parent) : nullptr;
@@ -230,9 +223,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     }
     w.client = plat::client_rect_for(style, w.rect);
 
-    const HWND handle = p.wm.windows.insert(std::move(w));
+    const HWND handle = plat::wm_state().windows.insert(std::move(w));
     if (!handle) return 0;
-    plat::link(p, handle, *find_window(handle));
+    plat::link(handle, *find_window(handle));
 
     if (SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(createData)) == -1) {
         DestroyWindow(handle);
@@ -244,13 +237,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
 }
 
 BOOL DestroyWindow(HWND handle) {
-    plat::Platform& p = state();
     plat::Window* w = find_window(handle);
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
     // Owned windows go before their owner.
     std::vector<HWND> owned;
-    p.wm.windows.for_each([&](HWND h, plat::Window& o) {
+    plat::wm_state().windows.for_each([&](HWND h, plat::Window& o) {
         if (o.owner == handle) owned.push_back(h);
     });
     for (HWND h : owned) DestroyWindow(h);
@@ -262,11 +254,11 @@ BOOL DestroyWindow(HWND handle) {
     const plat::Rect area = w->rect;
     const bool top = !w->child();
     w->style &= ~WS_VISIBLE;
-    if (top) p.backend.top_level_hidden(static_cast<int>(handle));
+    if (top) plat::running_backend().top_level_hidden(static_cast<int>(handle));
 
     plat::pass_activation(handle);
-    if (p.wm.focus == handle) p.wm.focus = 0;
-    if (p.wm.capture == handle) p.wm.capture = 0;
+    if (plat::wm_state().focus == handle) plat::wm_state().focus = 0;
+    if (plat::wm_state().capture == handle) plat::wm_state().capture = 0;
 
     SendMessage(handle, WM_DESTROY, 0, 0);
     if (plat::Window* again = find_window(handle)) {
@@ -275,17 +267,17 @@ BOOL DestroyWindow(HWND handle) {
     }
     SendMessage(handle, WM_NCDESTROY, 0, 0);
 
-    p.queue.timers.erase(std::remove_if(p.queue.timers.begin(), p.queue.timers.end(),
+    plat::queue_state().timers.erase(std::remove_if(plat::queue_state().timers.begin(), plat::queue_state().timers.end(),
                                   [handle](const plat::Timer& t) { return t.window == handle; }),
-                   p.queue.timers.end());
+                   plat::queue_state().timers.end());
     if (plat::Window* gone = find_window(handle)) {
-        if (gone->system_menu) p.wm.menus.erase(gone->system_menu);
-        plat::unlink(p, handle, *gone);
-        p.wm.windows.erase(handle);
+        if (gone->system_menu) plat::wm_state().menus.erase(gone->system_menu);
+        plat::unlink(handle, *gone);
+        plat::wm_state().windows.erase(handle);
     }
     if (was_visible) {
         plat::expose(area);
-        p.queue.synthetic_move = true;
+        plat::queue_state().synthetic_move = true;
     }
     return TRUE;
 }

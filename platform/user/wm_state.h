@@ -1,11 +1,10 @@
 // The window manager's part of the platform state: classes, windows, activation and focus.
 #pragma once
 
-#include <map>
 #include <vector>
 
 #include "kernel/handle_table.h"
-#include "user/dialog/dialog_data.h"
+#include "kernel/state_part.h"
 #include "user/menu_types.h"
 #include "user/window_types.h"
 
@@ -22,9 +21,11 @@ struct WindowManagerState {
     // The desktop's active window of another program at start-up, asked for once.
     bool desktop_asked = false;
     HWND desktop_active = 0;
-    std::map<HWND, dialog::DialogData> dialogs;
     HandleTable<Menu> menus{HandleKind::Menu};
     MenuTracking menu_tracking;
 };
+
+// The running platform's window manager part.
+inline WindowManagerState& wm_state() { return current_part<WindowManagerState>("window manager"); }
 
 }  // namespace plat

@@ -11,6 +11,7 @@
 
 #include "backend/sdl/sdl_backend.h"
 #include "child_process.h"
+#include "kernel/product.h"
 #include "eventually.h"
 #include "x_client.h"
 #include "x_server.h"
@@ -38,8 +39,12 @@ protected:
         ::setenv("DISPLAY", server_->display().c_str(), 1);
         ::unsetenv("WAYLAND_DISPLAY");
         ::unsetenv("SDL_VIDEODRIVER");
-        backend_ = plat::SdlBackend::open({}, why);
-        ASSERT_TRUE(backend_) << why;
+        // The backend names its window and finds its Compose cache by the product: the saver's
+        // cache, shared rather than made anew for the tests.
+        plat::set_product({"olvenar", "display_backend_tests", "Olvenar"});
+        auto opened = plat::SdlBackend::open({});
+        ASSERT_TRUE(opened) << opened.error().reason;
+        backend_ = std::move(opened).value();
         screen_ = std::make_unique<plat::Surface>(backend_->screen_width(), backend_->screen_height());
     }
     void TearDown() override {

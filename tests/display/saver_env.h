@@ -9,28 +9,15 @@
 #include <string>
 
 #include "child_process.h"
+#include "temp_folder.h"
 #include "x_client.h"
 #include "x_server.h"
 
 namespace display_test {
 
-class TempDir {
-public:
-    TempDir() {
-        std::mt19937_64 rng(std::random_device{}());
-        path_ = std::filesystem::temp_directory_path() / ("olvenar-display-" + std::to_string(rng()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
+// A fresh folder for one test, removed afterwards.
+struct TempDir : support::TempFolder {
+    TempDir() : TempFolder("olvenar-display") {}
 };
 
 // Starts the test's own X server and connects the test's client to it, before anything else

@@ -55,17 +55,6 @@ Picture noise_picture(int width, int height, std::uint32_t seed) {
     return p;
 }
 
-TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "olvenar-e2e-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    path_ = tmpl;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env) {
     std::vector<std::string> storage{program};
     storage.insert(storage.end(), args.begin(), args.end());

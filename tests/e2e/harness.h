@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace e2e {
 
 struct Picture {
@@ -29,17 +31,8 @@ struct RunResult {
 };
 
 // A fresh folder for one test, removed afterwards.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
+struct TempDir : support::TempFolder {
+    TempDir() : TempFolder("olvenar-e2e") {}
 };
 
 // Runs a program with arguments, TZ=UTC and the given extra environment; waits for it.

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     for (long n = 0; n < count; ++n) {
         const std::string key = same ? argv[3] : argv[3] + std::to_string(n);
         if (const plat::WriteResult r = store.write("control.ini", argv[2], key, std::to_string(n)); !r) {
-            std::fprintf(stderr, "stress_writer: %s\n", r.error.c_str());
+            std::fprintf(stderr, "stress_writer: %s\n", r.error().reason.c_str());
             ++failed;
         }
     }

@@ -9,6 +9,7 @@
 
 #include "backend/headless/headless_backend.h"
 #include "state.h"
+#include "test_program.h"
 
 namespace support {
 
@@ -16,11 +17,12 @@ class VirtualScreen {
 public:
     static constexpr const char* kClass = "VirtualScreen";
 
+    // The platform's tests run the test program; the program's own tests run theirs.
     VirtualScreen(int width, int height, const std::filesystem::path& profile_dir = "/nonexistent",
-                  int dpi = plat::kDefaultDpi)
+                  int dpi = plat::kDefaultDpi, const TestProgram& program = default_program())
         : backend_(options(width, height, dpi)),
-          platform_(std::make_unique<plat::Platform>(backend_, profile_dir)) {
-        instance_ = platform_->kernel.modules.instance_of(plat::ProgramResources);
+          platform_((plat::set_product(program.product), std::make_unique<plat::Platform>(backend_, profile_dir))) {
+        instance_ = platform_->kernel.modules.instance_of(*program.resources);
         WNDCLASS wc{};
         wc.lpfnWndProc = DefWindowProc;
         wc.hInstance = instance_;

@@ -10,6 +10,7 @@
 #include "help/help_layout.h"
 #include "help/help_path.h"
 #include "fixed_font.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using plat::help::parse_help_file;
@@ -26,22 +27,12 @@ void spill(const fs::path& file, const std::string& bytes) {
     out << bytes;
 }
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string tmpl = (fs::temp_directory_path() / "olvenar-help-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        path = tmpl;
-    }
-    ~TempFolder() { fs::remove_all(path); }
-};
-
 }  // namespace
 
 TEST(HelpFile, ShippedFileHasTheChangePasswordTopicInWindows1252) {
     const auto parsed = parse_help_file(slurp(OLVENAR_HELP_FILE));
-    ASSERT_TRUE(parsed.file) << "line " << parsed.error_line << ": " << parsed.error;
-    const plat::help::Topic* topic = parsed.file->find(9000);
+    ASSERT_TRUE(parsed) << "line " << parsed.error().line << ": " << parsed.error().reason;
+    const plat::help::Topic* topic = parsed->find(9000);
     ASSERT_NE(topic, nullptr);
     EXPECT_EQ(topic->title, "Kennwort \xE4ndern");
     std::string all;
@@ -69,9 +60,9 @@ TEST(HelpFile, ParagraphsItemsEscapesAndLineEnds) {
         "Gr\xC3\xBC\xC3\x9F\x65 \xE2\x80\x9Ezitiert\xE2\x80\x9C\n"
         ".end\n"
         "\n");
-    ASSERT_TRUE(parsed.file) << parsed.error;
-    ASSERT_EQ(parsed.file->topics.size(), 2u);
-    const auto& first = parsed.file->topics[0];
+    ASSERT_TRUE(parsed) << parsed.error().reason;
+    ASSERT_EQ(parsed->topics.size(), 2u);
+    const auto& first = parsed->topics[0];
     EXPECT_EQ(first.context, 7u);
     EXPECT_EQ(first.title, "Erstes");
     ASSERT_EQ(first.paragraphs.size(), 4u);
@@ -82,11 +73,11 @@ TEST(HelpFile, ParagraphsItemsEscapesAndLineEnds) {
     EXPECT_EQ(first.paragraphs[2].text, "a second item - not an item, and \\.topic stays text");
     EXPECT_TRUE(first.paragraphs[2].item);
     EXPECT_EQ(first.paragraphs[3].text, ".dot and \\# at the start");
-    const auto& second = parsed.file->topics[1];
+    const auto& second = parsed->topics[1];
     EXPECT_EQ(second.context, 4294967295u);
     EXPECT_EQ(second.title, "Zweites Thema");
     EXPECT_EQ(second.paragraphs.at(0).text, "Gr\xFC\xDF\x65 \x84zitiert\x93");
-    EXPECT_EQ(parsed.file->find(8), nullptr);
+    EXPECT_EQ(parsed->find(8), nullptr);
 }
 
 TEST(HelpFile, DamagedFilesAreRefusedWithTheirLine) {
@@ -120,9 +111,9 @@ TEST(HelpFile, DamagedFilesAreRefusedWithTheirLine) {
     };
     for (const Case& c : cases) {
         const auto parsed = parse_help_file(c.bytes);
-        EXPECT_FALSE(parsed.file) << c.what;
-        EXPECT_EQ(parsed.error_line, c.line) << c.what << ": " << parsed.error;
-        EXPECT_FALSE(parsed.error.empty()) << c.what;
+        EXPECT_FALSE(parsed) << c.what;
+        EXPECT_EQ(parsed.error().line, c.line) << c.what << ": " << parsed.error().reason;
+        EXPECT_FALSE(parsed.error().reason.empty()) << c.what;
     }
 }
 
@@ -130,15 +121,15 @@ TEST(HelpFile, SizeLimitsHold) {
     std::string big = "OLVENAR-HELP 1\n.topic 1 T\n";
     std::string line(100, 'a');
     while (big.size() <= plat::help::kMaxTopicChars) big += line + "\n";
-    EXPECT_FALSE(parse_help_file(big + ".end\n").file) << "a topic over its limit";
+    EXPECT_FALSE(parse_help_file(big + ".end\n")) << "a topic over its limit";
 
     std::string many = "OLVENAR-HELP 1\n";
     for (std::size_t i = 0; i <= plat::help::kMaxTopics; ++i) many += ".topic " + std::to_string(i) + " T\nx\n";
-    EXPECT_FALSE(parse_help_file(many + ".end\n").file) << "too many topics";
+    EXPECT_FALSE(parse_help_file(many + ".end\n")) << "too many topics";
 
     std::string huge = "OLVENAR-HELP 1\n.topic 1 T\n";
     huge.resize(plat::help::kMaxFileBytes + 1, '\n');
-    EXPECT_FALSE(parse_help_file(huge).file);
+    EXPECT_FALSE(parse_help_file(huge));
 }
 
 TEST(HelpFile, EveryCutAndRandomDamageOfTheShippedFileIsHandled) {
@@ -147,15 +138,15 @@ TEST(HelpFile, EveryCutAndRandomDamageOfTheShippedFileIsHandled) {
     ASSERT_NE(end, std::string::npos);
     // Cut anywhere before the .end line is complete: refused, never a crash.
     for (std::size_t cut = 0; cut < end + 4; ++cut)
-        ASSERT_FALSE(parse_help_file(good.substr(0, cut)).file) << "cut at " << cut;
+        ASSERT_FALSE(parse_help_file(good.substr(0, cut))) << "cut at " << cut;
     // Bytes overwritten at random: either refused or read as a whole, never a crash.
     std::mt19937 gen(2026);
     for (int round = 0; round < 2000; ++round) {
         std::string bad = good;
         for (int k = 0; k < 4; ++k) bad[gen() % bad.size()] = static_cast<char>(gen());
         const auto parsed = parse_help_file(bad);
-        if (parsed.file) {
-            EXPECT_FALSE(parsed.file->topics.empty());
+        if (parsed) {
+            EXPECT_FALSE(parsed->topics.empty());
         }
     }
 }
@@ -170,29 +161,29 @@ TEST(HelpPath, OverrideReplacesTheDefaultFolders) {
 }
 
 TEST(HelpPath, FirstFolderHoldingThePlainNameWins) {
-    TempFolder tmp;
-    const fs::path one = tmp.path / "one", two = tmp.path / "two";
+    const support::TempFolder tmp("olvenar-help");
+    const fs::path one = tmp.path() / "one", two = tmp.path() / "two";
     fs::create_directories(one / "olvenar.hlp");  // a folder of that name is no file
     fs::create_directories(two);
     spill(two / "olvenar.hlp", "x");
-    spill(tmp.path / "olvenar.hlp", "y");
-    const std::vector<fs::path> dirs{tmp.path / "missing", one, two};
+    spill(tmp.path() / "olvenar.hlp", "y");
+    const std::vector<fs::path> dirs{tmp.path() / "missing", one, two};
     EXPECT_EQ(plat::help::find_help_file("olvenar.hlp", dirs), two / "olvenar.hlp");
     for (const char* name : {"", ".", "..", "../olvenar.hlp", "two/olvenar.hlp", "/etc/passwd"})
-        EXPECT_FALSE(plat::help::find_help_file(name, {one, tmp.path})) << name;
+        EXPECT_FALSE(plat::help::find_help_file(name, {one, tmp.path()})) << name;
 }
 
 TEST(HelpPath, ReadingRefusesWhatIsNoPlainFileOrTooLarge) {
-    TempFolder tmp;
-    EXPECT_FALSE(plat::help::read_help_bytes(tmp.path / "missing"));
-    EXPECT_FALSE(plat::help::read_help_bytes(tmp.path));
-    ASSERT_EQ(mkfifo((tmp.path / "pipe").c_str(), 0600), 0);
-    EXPECT_FALSE(plat::help::read_help_bytes(tmp.path / "pipe"));  // and does not wait for a writer
+    const support::TempFolder tmp("olvenar-help");
+    EXPECT_FALSE(plat::help::read_help_bytes(tmp.path() / "missing"));
+    EXPECT_FALSE(plat::help::read_help_bytes(tmp.path()));
+    ASSERT_EQ(mkfifo((tmp.path() / "pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(plat::help::read_help_bytes(tmp.path() / "pipe"));  // and does not wait for a writer
 
-    spill(tmp.path / "max", std::string(plat::help::kMaxFileBytes, 'a'));
-    spill(tmp.path / "over", std::string(plat::help::kMaxFileBytes + 1, 'a'));
-    EXPECT_EQ(plat::help::read_help_bytes(tmp.path / "max").value_or("").size(), plat::help::kMaxFileBytes);
-    EXPECT_FALSE(plat::help::read_help_bytes(tmp.path / "over"));
+    spill(tmp.path() / "max", std::string(plat::help::kMaxFileBytes, 'a'));
+    spill(tmp.path() / "over", std::string(plat::help::kMaxFileBytes + 1, 'a'));
+    EXPECT_EQ(plat::help::read_help_bytes(tmp.path() / "max").value_or("").size(), plat::help::kMaxFileBytes);
+    EXPECT_FALSE(plat::help::read_help_bytes(tmp.path() / "over"));
 }
 
 TEST(HelpLayout, TitleParagraphsAndItemsStackDownWrappedToTheWidth) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "help/help_state.h"
+#include "temp_folder.h"
 #include "user/look/palette.h"
 #include "virtual_screen.h"
 
@@ -13,27 +15,23 @@ namespace {
 
 class Help : public ::testing::Test {
 protected:
-    fs::path dir;
+    const support::TempFolder dir{"olvenar-help"};
     support::VirtualScreen screen{640, 480};
 
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "olvenar-help-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(tmpl.data()));
-        dir = tmpl;
-        setenv("OLVENAR_HELP_PATH", dir.c_str(), 1);
+        setenv("PLATFORMTEST_HELP_PATH", dir.path().c_str(), 1);
         fs::copy_file(OLVENAR_HELP_FILE, dir / "olvenar.hlp");
         DestroyWindow(screen.window());  // the help window is an ordinary one: nothing above it
     }
     void TearDown() override {
-        unsetenv("OLVENAR_HELP_PATH");
-        fs::remove_all(dir);
+        unsetenv("PLATFORMTEST_HELP_PATH");
     }
 
     void write(const std::string& name, const std::string& bytes) {
         std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
         out << bytes;
     }
-    HWND viewer() const { return plat::state().help.viewer; }
+    HWND viewer() const { return plat::help_state().viewer; }
     std::string caption() const {
         char text[80] = {};
         GetWindowText(viewer(), text, sizeof text);
@@ -100,7 +98,7 @@ TEST_F(Help, LongTextScrollsByKeysAndByItsScrollBar) {
     settle();
     EXPECT_GT(count(plat::look::palette::kScrollTrough), 100) << "a scroll bar";
     const auto top = pixels();
-    const plat::HelpState& h = plat::state().help;
+    const plat::HelpState& h = plat::help_state();
 
     SendMessage(viewer(), WM_KEYDOWN, VK_DOWN, 0);
     EXPECT_GT(h.scroll, 0);

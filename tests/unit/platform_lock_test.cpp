@@ -11,6 +11,8 @@
 #include <string>
 
 #include "kernel/instance_lock.h"
+#include "temp_folder.h"
+#include "test_program.h"
 
 namespace fs = std::filesystem;
 
@@ -19,37 +21,34 @@ namespace {
 class LockPlace : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/olvenar-lock-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = scratch_.path();
         for (const char* name : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
             if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
         }
         ::setenv("TMPDIR", dir_.c_str(), 1);
         ::unsetenv("XDG_RUNTIME_DIR");
-        folder_ = dir_ / ("olvenar-" + std::to_string(::geteuid()));
+        plat::set_product(support::default_program().product);
+        folder_ = dir_ / ("platformtest-" + std::to_string(::geteuid()));
     }
     void TearDown() override {
         ::unsetenv("TMPDIR");
         for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     static mode_t mode_of(const fs::path& p) {
         struct stat st {};
         return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
     }
 
+    const support::TempFolder scratch_{"olvenar-lock"};
     fs::path dir_;
     fs::path folder_;
     std::vector<std::pair<std::string, std::string>> saved_;
 };
 
 TEST_F(LockPlace, AFolderOfItsOwnIsMadeAndUsed) {
-    std::string why;
-    const auto path = plat::display_lock_path(":7", why);
-    ASSERT_TRUE(path) << why;
-    EXPECT_EQ(*path, folder_ / "olvenar-_7.lock");
+    const auto path = plat::display_lock_path(":7");
+    ASSERT_TRUE(path) << path.error().reason;
+    EXPECT_EQ(*path, folder_ / "platformtest-_7.lock");
     EXPECT_EQ(mode_of(folder_), 0700u);
     {
         const plat::InstanceLock first(*path);
@@ -91,8 +90,9 @@ TEST_F(LockPlace, AFolderSomebodyElseCouldUseIsRefused) {
         std::error_code ec;
         fs::remove_all(folder_, ec);
         c.plant(folder_, dir_ / "elsewhere");
-        std::string why;
-        EXPECT_EQ(plat::display_lock_path(":0", why), std::nullopt);
+        const auto path = plat::display_lock_path(":0");
+        ASSERT_FALSE(path);
+        const std::string& why = path.error().reason;
         EXPECT_NE(why.find(folder_.string()), std::string::npos) << why;
         EXPECT_EQ(why.find('\n'), std::string::npos);
     }
@@ -101,18 +101,17 @@ TEST_F(LockPlace, AFolderSomebodyElseCouldUseIsRefused) {
 
 TEST_F(LockPlace, ThePlaceOfTheSessionIsTakenAsItIs) {
     ::setenv("XDG_RUNTIME_DIR", "/run/user/4711", 1);
-    std::string why;
-    EXPECT_EQ(plat::display_lock_path(":0", why), fs::path("/run/user/4711/olvenar-_0.lock"));
+    EXPECT_EQ(plat::display_lock_path(":0").value_or({}), fs::path("/run/user/4711/platformtest-_0.lock"));
     ::setenv("XDG_RUNTIME_DIR", "relative", 1);
-    EXPECT_EQ(plat::display_lock_path(":0", why), folder_ / "olvenar-_0.lock");
+    EXPECT_EQ(plat::display_lock_path(":0").value_or({}), folder_ / "platformtest-_0.lock");
 }
 
 TEST_F(LockPlace, TheLockIsNeverReachedThroughALink) {
     fs::create_directory(folder_);
     ::chmod(folder_.c_str(), 0700);
     const fs::path victim = dir_ / "victim";
-    fs::create_symlink(victim, folder_ / "olvenar-_0.lock");
-    const plat::InstanceLock lock(folder_ / "olvenar-_0.lock");
+    fs::create_symlink(victim, folder_ / "platformtest-_0.lock");
+    const plat::InstanceLock lock(folder_ / "platformtest-_0.lock");
     EXPECT_FALSE(lock.other_running());
     EXPECT_FALSE(fs::exists(victim));
 }
@@ -125,7 +124,7 @@ TEST_F(LockPlace, MissingFoldersAreMadePrivate) {
 }
 
 TEST_F(LockPlace, ALockForOneRunGoesWithItsLastHolder) {
-    const fs::path lock = dir_ / "olvenar-_0-window-1a00007.lock";
+    const fs::path lock = dir_ / "platformtest-_0-window-1a00007.lock";
     {
         const plat::InstanceLock first(lock, true);
         {

@@ -20,7 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "kernel/ansi_case.h"
+#include "kernel/product.h"
 #include "kernel/profile_store.h"
+#include "kernel/xdg_folders.h"
+#include "temp_folder.h"
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
@@ -425,16 +429,8 @@ mode_t mode_of(const fs::path& path) {
 
 class ProfileStoreTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "profile_test.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        root_ = name;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    fs::path root_;
+    const support::TempFolder scratch_{"olvenar-profile"};
+    const fs::path root_ = scratch_.path();
 };
 
 TEST_F(ProfileStoreTest, NewFileAndFolderAreOwnerOnly) {
@@ -571,11 +567,11 @@ TEST_F(ProfileStoreTest, FilesItCannotUseAreLeftAloneAndTheFailureSaysWhy) {
         EXPECT_EQ(store.read(name).has_value(), readable);
         const plat::WriteResult r = store.write(name, "s", "k", "secret");
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.failure, failure);
-        EXPECT_NE(r.error.find(names), std::string::npos) << r.error;
-        EXPECT_NE(r.error.find(reason), std::string::npos) << r.error;
-        EXPECT_EQ(r.error.find("secret"), std::string::npos) << r.error;
-        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+        EXPECT_EQ(r.error().failure, failure);
+        EXPECT_NE(r.error().reason.find(names), std::string::npos) << r.error().reason;
+        EXPECT_NE(r.error().reason.find(reason), std::string::npos) << r.error().reason;
+        EXPECT_EQ(r.error().reason.find("secret"), std::string::npos) << r.error().reason;
+        EXPECT_EQ(r.error().reason.find('\n'), std::string::npos) << r.error().reason;
     }
     EXPECT_EQ(fs::file_size(big), (16u << 20) + 1);
     EXPECT_EQ(slurp(root_ / "readonly.ini"), "[s]\nk=v\n");
@@ -623,15 +619,15 @@ TEST_F(ProfileStoreTest, AWriteWaitsForAnotherOnlyAMoment) {
 
     const plat::WriteResult r = store.write("control.ini", "s", "k", "3");
     EXPECT_FALSE(r);
-    EXPECT_NE(r.error.find("held this lock for over a second"), std::string::npos) << r.error;
-    EXPECT_EQ(r.failure, plat::WriteFailure::locked);
+    EXPECT_NE(r.error().reason.find("held this lock for over a second"), std::string::npos) << r.error().reason;
+    EXPECT_EQ(r.error().failure, plat::WriteFailure::locked);
 
     // The program is being ended meanwhile: it gives up at once.
     int asked = 0;
     store.set_quit_check([&] { return ++asked >= 3; });
     const plat::WriteResult ended = store.write("control.ini", "s", "k", "3");
     EXPECT_EQ(asked, 3);
-    EXPECT_NE(ended.error.find("the program is ending"), std::string::npos) << ended.error;
+    EXPECT_NE(ended.error().reason.find("the program is ending"), std::string::npos) << ended.error().reason;
     ::close(held);
     EXPECT_EQ(slurp(root_ / "control.ini"), "[s]\nk=2\n");
     EXPECT_TRUE(store.write("control.ini", "s", "k", "3"));
@@ -703,7 +699,7 @@ TEST_F(ProfileStoreTest, WritesKeepTheOwner) {
     ASSERT_EQ(::chmod((shared / "control.ini").c_str(), 0666), 0);
     EXPECT_TRUE(as_nobody([&] {
         const plat::WriteResult r = plat::ProfileStore(shared).write("control.ini", "s", "k", "2");
-        return !r && r.error.find("another user") != std::string::npos;
+        return !r && r.error().reason.find("another user") != std::string::npos;
     }));
     EXPECT_EQ(owner_of(shared / "control.ini"), 0u);
     EXPECT_EQ(slurp(shared / "control.ini"), "[s]\nk=1\n");
@@ -886,13 +882,13 @@ TEST_F(ProfileStoreTest, AReadOnlyFolderOrFileIsToldAsSuch) {
     if (!folder_read_only(true)) GTEST_SKIP() << "cannot make a folder read-only here";
     const plat::WriteResult in_folder = store.write("control.ini", "s", "k", "2");
     ASSERT_TRUE(folder_read_only(false));
-    EXPECT_EQ(in_folder.failure, plat::WriteFailure::read_only_folder) << in_folder.error;
+    EXPECT_EQ(in_folder.error().failure, plat::WriteFailure::read_only_folder) << in_folder.error().reason;
     EXPECT_EQ(slurp(file), "[s]\nk=1\n");
 
     if (!set_immutable(file, true)) return;  // only root may set it
     const plat::WriteResult immutable = store.write("control.ini", "s", "k", "2");
     ASSERT_TRUE(set_immutable(file, false));
-    EXPECT_EQ(immutable.failure, plat::WriteFailure::read_only_file) << immutable.error;
+    EXPECT_EQ(immutable.error().failure, plat::WriteFailure::read_only_file) << immutable.error().reason;
     EXPECT_EQ(slurp(file), "[s]\nk=1\n");
 }
 
@@ -912,7 +908,7 @@ TEST_F(ProfileStoreTest, AFullDiskIsToldAsSuch) {
         }
         if (errno != ENOSPC) _exit(2);
         const plat::WriteResult r = plat::ProfileStore(root_).write("control.ini", "s", "k", "2");
-        _exit(!r && r.failure == plat::WriteFailure::disk_full && slurp(root_ / "control.ini") == "[s]\nk=1\n" ? 0 : 1);
+        _exit(!r && r.error().failure == plat::WriteFailure::disk_full && slurp(root_ / "control.ini") == "[s]\nk=1\n" ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -944,6 +940,8 @@ private:
 
 // The profile's folder and the cache's follow the same conventions, each with its own variable.
 TEST(ProfileStoreDir, FollowsTheXdgConventions) {
+    // The folders carry the product's name.
+    plat::set_product({"platformtest", "platformtest", "Platform Test"});
     struct Folder {
         const char* variable;
         const char* under_home;
@@ -957,17 +955,17 @@ TEST(ProfileStoreDir, FollowsTheXdgConventions) {
 
         ::setenv(f.variable, "/cfg/here", 1);
         ::setenv("HOME", "/home/someone", 1);
-        EXPECT_EQ(f.dir(), fs::path("/cfg/here/olvenar"));
+        EXPECT_EQ(f.dir(), fs::path("/cfg/here/platformtest"));
 
         ::setenv(f.variable, "relative/cfg", 1);
-        EXPECT_EQ(f.dir(), fs::path("/home/someone") / f.under_home / "olvenar");
+        EXPECT_EQ(f.dir(), fs::path("/home/someone") / f.under_home / "platformtest");
 
         ::unsetenv(f.variable);
-        EXPECT_EQ(f.dir(), fs::path("/home/someone") / f.under_home / "olvenar");
+        EXPECT_EQ(f.dir(), fs::path("/home/someone") / f.under_home / "platformtest");
 
         const passwd* user = ::getpwuid(::getuid());
         ASSERT_NE(user, nullptr);
-        const fs::path from_passwd = fs::path(user->pw_dir) / f.under_home / "olvenar";
+        const fs::path from_passwd = fs::path(user->pw_dir) / f.under_home / "platformtest";
         ::unsetenv("HOME");
         EXPECT_EQ(f.dir(), from_passwd);
         // A relative HOME would put the folder wherever the program was started.

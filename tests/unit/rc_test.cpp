@@ -19,6 +19,7 @@
 #include "file_io.h"
 #include "icon_reader.h"
 #include "script_parser.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -71,16 +72,6 @@ ToolRun run_tool(const fs::path& rc_file, const std::string& options, const fs::
 // Scratch files of one test.
 class RcFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("olvenar-rc-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path write(const std::string& name, std::string_view text)
     {
         const fs::path path = dir_ / name;
@@ -91,7 +82,8 @@ protected:
 
     rc::Outcome<rc::Script> compile(std::string_view script) { return rc::parse_script(write("test.rc", script)); }
 
-    fs::path dir_;
+    const support::TempFolder scratch_{"olvenar-rc"};
+    const fs::path dir_ = scratch_.path();
 };
 
 // ---- the program's resources ----

@@ -123,6 +123,8 @@ std::string emit_cpp(const Script& script, const Module& module, std::string_vie
     }
 
     out += "}  // namespace\n\n";
+    // The table's own declaration: the platform names only its own tables.
+    out += "namespace plat {\nextern const ResourceTable " + std::string(table) + ";\n}  // namespace plat\n\n";
     out += "constinit const plat::ResourceTable plat::" + std::string(table) + " = {\n";
     out += "    " + span_of(script.strings.empty(), "strings") + ",\n";
     out += "    " + span_of(script.icons.empty(), "icons") + ",\n";

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <string>
-#include <utility>
-#include <variant>
+
+#include "base/result.h"
 
 namespace rc {
 
@@ -17,20 +17,8 @@ struct Diagnostic {
 // "FILE:LINE: message", or "FILE: message" without a line.
 std::string format(const Diagnostic& diagnostic);
 
-// A value or the reason there is none.
+// A value or the fault that says why there is none: the platform's one result type.
 template <class T, class E = Diagnostic>
-class Outcome {
-public:
-    Outcome(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Outcome(E error) : state_(std::in_place_index<1>, std::move(error)) {}
-
-    bool ok() const { return state_.index() == 0; }
-    const T& value() const& { return std::get<0>(state_); }
-    T&& value() && { return std::get<0>(std::move(state_)); }
-    const E& error() const { return std::get<1>(state_); }
-
-private:
-    std::variant<T, E> state_;
-};
+using Outcome = plat::Result<T, E>;
 
 }  // namespace rc

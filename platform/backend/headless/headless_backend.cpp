@@ -5,6 +5,7 @@
 
 #include "backend/headless/desktop_picture.h"
 #include "backend/headless/png_io.h"
+#include "kernel/product.h"
 
 namespace plat {
 
@@ -63,7 +64,7 @@ void HeadlessBackend::wait(std::optional<std::uint64_t> deadline) {
     }
     if (!next) {
         write_shots_until(now_, true);
-        std::fprintf(stderr, "olvenar-headless: the program waits for input that the script never gives (at %llu ms)\n",
+        plat::tell("the program waits for input that the script never gives (at %llu ms)",
                      static_cast<unsigned long long>(now_));
         stopped_ = true;
         return;
@@ -85,8 +86,8 @@ void HeadlessBackend::write_shots_until(std::uint64_t t, bool inclusive) {
 
 void HeadlessBackend::shoot(const std::filesystem::path& file) {
     if (!screen_) return;
-    std::string why;
-    if (!write_png(file, *screen_, why) && error_.empty()) error_ = why;
+    // The first picture that could not be written is what the run tells.
+    if (const Result<void> written = write_png(file, *screen_); !written && error_.empty()) error_ = written.error().reason;
 }
 
 void HeadlessBackend::tick_handled(const Surface& screen) {

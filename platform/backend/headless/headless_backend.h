@@ -45,10 +45,13 @@ public:
 
     // Writes the pictures due by now.
     void program_ended(const Surface& screen) override;
-    bool failed() const { return !error_.empty(); }
     // Whether the run was ended from outside the program: the stop time, or nothing left to do.
     bool stopped() const { return stopped_; }
-    const std::string& error() const { return error_; }
+    // Whether every picture due was written, or the first that was not and why.
+    Result<void> pictures_written() const {
+        if (error_.empty()) return {};
+        return Error{error_};
+    }
 
 private:
     void write_shots_until(std::uint64_t t, bool inclusive);

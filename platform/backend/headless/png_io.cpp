@@ -16,7 +16,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
-bool write_png(const std::filesystem::path& file, const Surface& surface, std::string& error) {
+Result<void> write_png(const std::filesystem::path& file, const Surface& surface) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(surface.width());
@@ -30,29 +30,25 @@ bool write_png(const std::filesystem::path& file, const Surface& surface, std::s
         rgb[i++] = static_cast<unsigned char>(px);
     }
     if (!png_image_write_to_file(&image, file.c_str(), 0, rgb.data(), 0, nullptr)) {
-        error = "cannot write " + file.string() + ": " + image.message;
-        return false;
+        return Error{"cannot write " + file.string() + ": " + image.message};
     }
-    return true;
+    return {};
 }
 
-std::optional<Surface> read_png(const std::filesystem::path& file, std::string& error) {
+Result<Surface> read_png(const std::filesystem::path& file) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, file.c_str())) {
-        error = "cannot read picture " + file.string() + ": " + image.message;
-        return std::nullopt;
+        return Error{"cannot read picture " + file.string() + ": " + image.message};
     }
     image.format = PNG_FORMAT_RGB;
     if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
         png_image_free(&image);
-        error = "picture " + file.string() + " has an unusable size";
-        return std::nullopt;
+        return Error{"picture " + file.string() + " has an unusable size"};
     }
     std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-        error = "cannot read picture " + file.string() + ": " + image.message;
-        return std::nullopt;
+        return Error{"cannot read picture " + file.string() + ": " + image.message};
     }
     Surface s(static_cast<int>(image.width), static_cast<int>(image.height));
     std::size_t i = 0;

@@ -2,15 +2,13 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
-#include <string>
-
+#include "base/result.h"
 #include "geometry/surface.h"
 
 namespace plat {
 
-bool write_png(const std::filesystem::path& file, const Surface& surface, std::string& error);
-// The picture, or nothing with the reason in error.
-std::optional<Surface> read_png(const std::filesystem::path& file, std::string& error);
+Result<void> write_png(const std::filesystem::path& file, const Surface& surface);
+// The picture, or why there is none.
+Result<Surface> read_png(const std::filesystem::path& file);
 
 }  // namespace plat

@@ -125,15 +125,11 @@ bool button_of(std::string_view name, Button& b) {
 }  // namespace
 
 ScriptResult parse_script(const std::string& text) {
-    ScriptResult result;
+    std::vector<ScriptEvent> events;
     std::istringstream in(text);
     std::string raw;
     int number = 0;
-    auto fail = [&](const std::string& why) {
-        result.events.clear();
-        result.error = "line " + std::to_string(number) + ": " + why;
-        return result;
-    };
+    auto fail = [&](const std::string& why) -> ScriptResult { return Error{"line " + std::to_string(number) + ": " + why}; };
     while (std::getline(in, raw)) {
         ++number;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -176,27 +172,24 @@ ScriptResult parse_script(const std::string& text) {
                 return fail("unknown event '" + verb + "'");
             }
         }
-        if (result.events.size() + made.size() > kMaxEvents)
+        if (events.size() + made.size() > kMaxEvents)
             return fail("more than " + std::to_string(kMaxEvents) + " events");
-        for (const InputEvent& e : made) result.events.push_back({static_cast<std::uint64_t>(ms), e});
+        for (const InputEvent& e : made) events.push_back({static_cast<std::uint64_t>(ms), e});
     }
-    std::stable_sort(result.events.begin(), result.events.end(),
-                     [](const ScriptEvent& x, const ScriptEvent& y) { return x.ms < y.ms; });
-    return result;
+    std::stable_sort(events.begin(), events.end(), [](const ScriptEvent& x, const ScriptEvent& y) { return x.ms < y.ms; });
+    return events;
 }
 
 }  // namespace plat
 
 namespace plat {
 
-bool read_script_file(const std::string& path, std::string& text, std::string& why) {
+Result<std::string> read_script_file(const std::string& path) {
     constexpr std::size_t kMaxBytes = 16u << 20;
     // Non-blocking, so the open of a FIFO without a writer does not hang.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        why = "cannot read event script " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    if (fd < 0) return Error{"cannot read event script " + path + ": " + std::strerror(errno)};
+    std::string text, why;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode));
     if (!ok) why = "event script " + path + " is not a file";
@@ -219,7 +212,8 @@ bool read_script_file(const std::string& path, std::string& text, std::string& w
         text.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return ok;
+    if (!ok) return Error{why};
+    return text;
 }
 
 }  // namespace plat

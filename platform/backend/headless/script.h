@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "base/result.h"
 
 namespace plat {
 
@@ -14,15 +15,13 @@ struct ScriptEvent {
     InputEvent event;
 };
 
-struct ScriptResult {
-    std::vector<ScriptEvent> events;  // in time order
-    std::string error;                // "line N: ..." when the script is bad
-};
+// The events in time order, or "line N: ..." when the script is bad.
+using ScriptResult = Result<std::vector<ScriptEvent>>;
 
 ScriptResult parse_script(const std::string& text);
 
 // The script file's text, read without waiting for a FIFO's writer and up to a size limit;
-// false, and why, for a folder, a device, an unreadable or an oversized file.
-bool read_script_file(const std::string& path, std::string& text, std::string& why);
+// why not, for a folder, a device, an unreadable or an oversized file.
+Result<std::string> read_script_file(const std::string& path);
 
 }  // namespace plat

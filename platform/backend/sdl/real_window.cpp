@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend/sdl/x11_active_window.h"
+#include "kernel/product.h"
 
 namespace plat {
 namespace {
@@ -51,7 +52,7 @@ std::unique_ptr<RealWindow> RealWindow::open(WindowRole role, const WindowPlace&
     const bool override_redirect = role == WindowRole::Saver && x11;
     if (override_redirect) SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
     const Rect& d = place.desktop;
-    SDL_Window* window = SDL_CreateWindow("Olvenar", d.left, d.top, d.width(), d.height(), window_flags(role, topmost, x11));
+    SDL_Window* window = SDL_CreateWindow(std::string(product().title).c_str(), d.left, d.top, d.width(), d.height(), window_flags(role, topmost, x11));
     if (override_redirect) SDL_ResetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT);
     if (!window) return nullptr;
 

@@ -1,4 +1,5 @@
 #include "backend/sdl/saver_hold.h"
+#include "kernel/product.h"
 
 #include <X11/Xlib.h>
 
@@ -75,7 +76,7 @@ bool SaverHold::grab() {
         if (status == GrabNotViewable) XMapRaised(display, target);
         std::this_thread::sleep_for(kPause);
     }
-    std::fprintf(stderr, "olvenar: could not hold the %s (%s); the saver ends\n", what, grab_failure(status));
+    plat::tell("could not hold the %s (%s); the saver ends", what, grab_failure(status));
     return false;
 }
 

@@ -19,6 +19,7 @@
 #include "backend/sdl/x11_dpi.h"
 #include "backend/sdl/x11_idle.h"
 #include "kernel/cp1252.h"
+#include "kernel/product.h"
 
 namespace plat {
 namespace {
@@ -135,10 +136,10 @@ SdlBackend::Session::Session(std::string& error) { init_video(error); }
 
 SdlBackend::Session::~Session() { SDL_Quit(); }
 
-std::unique_ptr<SdlBackend> SdlBackend::open(const SdlOptions& options, std::string& error) {
-    error.clear();
+Result<std::unique_ptr<SdlBackend>> SdlBackend::open(const SdlOptions& options) {
+    std::string error;
     std::unique_ptr<SdlBackend> backend(new SdlBackend(options, error));
-    if (!error.empty()) return nullptr;
+    if (!error.empty()) return Error{error};
     return backend;
 }
 
@@ -172,7 +173,7 @@ void SdlBackend::capture_desktop(Surface& screen) {
     end_server_blanking(x_display());
     if (shows_shared(screen) && shared_->capture(area_)) return;
     if (!capture_root_window(x_display(), area_, screen))
-        std::fprintf(stderr, "olvenar: could not read the desktop's picture; the screen starts black\n");
+        plat::tell("could not read the desktop's picture; the screen starts black");
 }
 
 std::uint64_t SdlBackend::now_ms() { return SDL_GetTicks64() - start_ticks_; }
@@ -288,7 +289,7 @@ std::unique_ptr<RealWindow> SdlBackend::open_window(WindowRole role, const Windo
     std::unique_ptr<RealWindow> window =
         RealWindow::open(role, place, topmost, options_.icon, x11_, shared_.get(), transient_for);
     if (!window) {
-        std::fprintf(stderr, "olvenar: cannot open a window on the display: %s\n", SDL_GetError());
+        plat::tell("cannot open a window on the display: %s", SDL_GetError());
         pending_.push_back({.kind = InputKind::Quit, .exit_code = 1});
         return nullptr;
     }

@@ -19,8 +19,9 @@
 #include "backend/sdl/real_window.h"
 #include "backend/sdl/warp_filter.h"
 #include "backend/sdl/x11_connection.h"
-#include "backend/sdl/x11_shared_screen.h"
 #include "backend/sdl/x11_errors.h"
+#include "backend/sdl/x11_shared_screen.h"
+#include "base/result.h"
 
 namespace plat {
 
@@ -34,7 +35,7 @@ struct SdlOptions {
 class SdlBackend final : public Backend {
 public:
     // Opens the display; none, with the reason in error, when there is no display to open.
-    static std::unique_ptr<SdlBackend> open(const SdlOptions& options, std::string& error);
+    static Result<std::unique_ptr<SdlBackend>> open(const SdlOptions& options);
     ~SdlBackend() override;
 
     int screen_width() const override { return area_.width(); }

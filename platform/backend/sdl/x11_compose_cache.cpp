@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "kernel/profile_store.h"
+#include "kernel/xdg_folders.h"
 
 namespace plat {
 
@@ -15,8 +15,7 @@ void use_compose_cache() {
     // Xlib keeps no cache for root, and writes one only into a folder of the user's own.
     if (::geteuid() == 0) return;
     const std::filesystem::path dir = default_cache_dir() / "compose";
-    std::string why;
-    if (dir.is_relative() || !make_private_folders(dir, why)) return;  // then the table is read as before
+    if (dir.is_relative() || !make_private_folders(dir)) return;  // then the table is read as before
     ::setenv("XCOMPOSECACHE", dir.c_str(), 0);
 }
 

@@ -1,4 +1,5 @@
 #include "backend/sdl/x11_errors.h"
+#include "kernel/product.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
@@ -12,7 +13,7 @@ namespace {
 // Xlib's fatal-error handler must not return; _Exit skips exit handlers that would talk to
 // the dead connection.
 int end_on_lost_display(Display* display) {
-    std::fprintf(stderr, "olvenar: lost the connection to display %s\n", DisplayString(display));
+    plat::tell("lost the connection to display %s", DisplayString(display));
     std::_Exit(kDisplayErrorExitCode);
 }
 
@@ -22,7 +23,7 @@ int on_protocol_error(Display* display, XErrorEvent* error) {
     if (error->request_code == X_SendEvent && error->error_code == BadWindow) return 0;
     char text[160];
     XGetErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "olvenar: the X server refused request %d: %s\n", error->request_code, text);
+    plat::tell("the X server refused request %d: %s", error->request_code, text);
     std::_Exit(kDisplayErrorExitCode);
 }
 

@@ -19,6 +19,7 @@
 #include "backend/sdl/x11_key_input.h"
 #include "backend/sdl/x11_shared_screen.h"
 #include "channel/guard_channel.h"
+#include "kernel/product.h"
 
 namespace plat {
 namespace {
@@ -104,7 +105,7 @@ std::optional<GuardedOptions> guarded_options_from(const char* value) {
     return options;
 }
 
-std::unique_ptr<X11GuardedBackend> X11GuardedBackend::open(const GuardedOptions& options, std::string& error) {
+Result<std::unique_ptr<X11GuardedBackend>> X11GuardedBackend::open(const GuardedOptions& options) {
     XSetIOErrorHandler(quietly_end);
     XSetErrorHandler(ignore_error);
     auto x = std::make_unique<X>();
@@ -112,14 +113,12 @@ std::unique_ptr<X11GuardedBackend> X11GuardedBackend::open(const GuardedOptions&
     x->display = XOpenDisplay(nullptr);
     if (!x->display) {
         // The guardian, on the same display, tells that it went.
-        error.clear();
-        return nullptr;
+        return Error{};
     }
     x->window = options.window;
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(x->display, x->window, &attributes)) {
-        error = "the guardian's window is gone";
-        return nullptr;
+        return Error{"the guardian's window is gone"};
     }
     // A change of size and the end of the window; input comes from the guardian alone.
     XSelectInput(x->display, x->window, StructureNotifyMask | ExposureMask);
@@ -161,7 +160,7 @@ void X11GuardedBackend::capture_desktop(Surface& screen) {
     // picture the intro starts from.
     const bool shared = x_->shared && screen.pixels().data() == x_->shared->pixels().data();
     if (!(shared && x_->shared->capture({0, 0, width_, height_})) && !capture_window(x_->display, x_->window, screen))
-        std::fprintf(stderr, "olvenar: could not read the desktop's picture; the screen starts black\n");
+        plat::tell("could not read the desktop's picture; the screen starts black");
     guard::send_message(x_->channel, {.kind = guard::Kind::Captured});
 }
 

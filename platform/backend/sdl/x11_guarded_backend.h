@@ -15,6 +15,7 @@
 
 #include "backend/backend.h"
 #include "backend/sdl/warp_filter.h"
+#include "base/result.h"
 
 namespace plat {
 
@@ -31,14 +32,14 @@ struct GuardedOptions {
     std::span<const std::uint32_t> icon;
 };
 
-// OLVENAR_GUARDIAN, as the guardian sets it for the saver it starts: "FD 0xWINDOW X Y SETTINGS".
+// The guardian's variable, as the guardian sets it for the saver it starts: "FD 0xWINDOW X Y SETTINGS".
 std::optional<GuardedOptions> guarded_options_from(const char* value);
 
 class X11GuardedBackend final : public Backend {
 public:
     // None, with the reason in error (empty when the display cannot be opened, which the
     // guardian tells), when the window cannot be drawn into.
-    static std::unique_ptr<X11GuardedBackend> open(const GuardedOptions& options, std::string& error);
+    static Result<std::unique_ptr<X11GuardedBackend>> open(const GuardedOptions& options);
     ~X11GuardedBackend() override;
     X11GuardedBackend(const X11GuardedBackend&) = delete;
     X11GuardedBackend& operator=(const X11GuardedBackend&) = delete;

@@ -17,6 +17,7 @@
 #include "backend/sdl/x11_dpi.h"
 #include "backend/sdl/x11_error_trap.h"
 #include "backend/sdl/x11_errors.h"
+#include "kernel/product.h"
 
 namespace plat {
 
@@ -59,13 +60,12 @@ std::string window_name(unsigned long window) {
 
 }  // namespace
 
-std::unique_ptr<X11HackBackend> X11HackBackend::open(const HackOptions& options, std::string& error) {
+Result<std::unique_ptr<X11HackBackend>> X11HackBackend::open(const HackOptions& options) {
     auto x = std::make_unique<X>();
     x->display = XOpenDisplay(nullptr);
     if (!x->display) {
         const char* name = std::getenv("DISPLAY");
-        error = std::string("cannot open display ") + (name && *name ? name : "(DISPLAY is not set)");
-        return nullptr;
+        return Error{std::string("cannot open display ") + (name && *name ? name : "(DISPLAY is not set)")};
     }
     x->root = options.window == 0;
     x->window = x->root ? DefaultRootWindow(x->display) : options.window;
@@ -77,13 +77,11 @@ std::unique_ptr<X11HackBackend> X11HackBackend::open(const HackOptions& options,
         // the framework, which may hold it exclusively.
         XSelectInput(x->display, x->window, StructureNotifyMask | ExposureMask);
         if (!got || trap.failed(x->display)) {
-            error = "there is no window " + window_name(options.window) + " to draw into";
-            return nullptr;
+            return Error{"there is no window " + window_name(options.window) + " to draw into"};
         }
     }
     if (!is_xrgb(*attributes.visual, attributes.depth)) {
-        error = "window " + window_name(x->window) + " is not a 24-bit true-colour window";
-        return nullptr;
+        return Error{"window " + window_name(x->window) + " is not a 24-bit true-colour window"};
     }
     x->visual = attributes.visual;
     x->depth = attributes.depth;
@@ -96,8 +94,7 @@ std::unique_ptr<X11HackBackend> X11HackBackend::open(const HackOptions& options,
     if (sigprocmask(SIG_BLOCK, &ending, &x->previous_mask) == 0) x->mask_set = true;
     x->signals = signalfd(-1, &ending, SFD_NONBLOCK | SFD_CLOEXEC);
     if (x->signals < 0) {
-        error = "cannot wait for the end signal";
-        return nullptr;
+        return Error{"cannot wait for the end signal"};
     }
 
     std::unique_ptr<X11HackBackend> backend(new X11HackBackend(std::move(x)));
@@ -132,7 +129,7 @@ void X11HackBackend::capture_desktop(Surface& screen) {
     first_picture_.reset();
     const bool captured = x_->root ? capture_root_window(x_->display, {0, 0, width_, height_}, screen)
                                    : capture_window(x_->display, x_->window, screen);
-    if (!captured) std::fprintf(stderr, "olvenar: could not read the window's picture; the screen starts black\n");
+    if (!captured) plat::tell("could not read the window's picture; the screen starts black");
 }
 
 std::uint64_t X11HackBackend::now_ms() {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "backend/backend.h"
+#include "base/result.h"
 #include "geometry/surface.h"
 
 namespace plat {
@@ -24,7 +25,7 @@ struct HackOptions {
 class X11HackBackend final : public Backend {
 public:
     // Opens the display and the window; none, with the reason in error, when either fails.
-    static std::unique_ptr<X11HackBackend> open(const HackOptions& options, std::string& error);
+    static Result<std::unique_ptr<X11HackBackend>> open(const HackOptions& options);
     ~X11HackBackend() override;
     X11HackBackend(const X11HackBackend&) = delete;
     X11HackBackend& operator=(const X11HackBackend&) = delete;

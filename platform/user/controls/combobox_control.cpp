@@ -166,16 +166,9 @@ LRESULT combobox_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         SetCapture(handle);
         const int x = point_x(lParam), y = point_y(lParam);
         if (l->field.contains(x, y)) {
-            const std::size_t at = edit_position(data->line, font_of(handle), x - l->field.left);
-            if (message == WM_LBUTTONDBLCLK) {
-                ReleaseCapture();
-                data->line.model.select_word(at);
-                react(handle, *data, EditOutcome::Moved);
-                return 0;
-            }
-            data->line.model.place(at, shift_down());
-            data->line.dragging = true;
-            react(handle, *data, EditOutcome::Moved);
+            // The edit part as an edit control takes it; a double click ends the drag.
+            if (message == WM_LBUTTONDBLCLK) ReleaseCapture();
+            react(handle, *data, edit_mouse(data->line, font_of(handle), message, x - l->field.left, shift_down()));
             return 0;
         }
         if (pane_press(data->pane, l->pane, x, y)) take_selection(handle, *data);
@@ -192,8 +185,7 @@ LRESULT combobox_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         const auto l = layout_of(handle, *data);
         if (!l) return 0;
         if (data->line.dragging) {
-            data->line.model.place(edit_position(data->line, font_of(handle), point_x(lParam) - l->field.left), true);
-            react(handle, *data, EditOutcome::Moved);
+            react(handle, *data, edit_mouse(data->line, font_of(handle), message, point_x(lParam) - l->field.left, false));
         } else if (pane_drag(data->pane, l->pane, point_y(lParam))) {
             take_selection(handle, *data);
         } else if (data->pane.pressed == ScrollPart::Thumb) {

@@ -81,23 +81,17 @@ LRESULT edit_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         react(handle, *data, edit_key(data->line, wParam, shift_down(), ctrl_down()));
         return 0;
     case WM_LBUTTONDBLCLK:
-        data->line.model.select_word(edit_position(data->line, font_of(handle), point_x(lParam)));
-        data->line.dragging = false;
-        shown_again(handle, *data);
+    case WM_MOUSEMOVE:
+        react(handle, *data, edit_mouse(data->line, font_of(handle), message, point_x(lParam), shift_down()));
         return 0;
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
         SetFocus(handle);
         if (!(data = data_of<EditData>(handle))) return 0;
-        data->line.model.place(edit_position(data->line, font_of(handle), point_x(lParam)), shift_down());
-        data->line.dragging = true;
+        const EditOutcome outcome = edit_mouse(data->line, font_of(handle), message, point_x(lParam), shift_down());
         SetCapture(handle);
-        shown_again(handle, *data);
+        react(handle, *data, outcome);
         return 0;
-    case WM_MOUSEMOVE:
-        if (!data->line.dragging) return 0;
-        data->line.model.place(edit_position(data->line, font_of(handle), point_x(lParam)), true);
-        shown_again(handle, *data);
-        return 0;
+    }
     case WM_SETFOCUS:
         notify(handle, EN_SETFOCUS);
         return 0;

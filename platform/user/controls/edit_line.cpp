@@ -67,6 +67,25 @@ std::size_t edit_position(const EditLine& line, const Font* font, int x) {
                        [font](std::string_view s) { return width_of(font, s); });
 }
 
+EditOutcome edit_mouse(EditLine& line, const Font* font, UINT message, int x, bool shift) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        line.model.place(edit_position(line, font, x), shift);
+        line.dragging = true;
+        return EditOutcome::Moved;
+    case WM_MOUSEMOVE:
+        if (!line.dragging) return EditOutcome::None;
+        line.model.place(edit_position(line, font, x), true);
+        return EditOutcome::Moved;
+    case WM_LBUTTONDBLCLK:
+        line.model.select_word(edit_position(line, font, x));
+        line.dragging = false;
+        return EditOutcome::Moved;
+    default:
+        return EditOutcome::None;
+    }
+}
+
 void follow_caret(EditLine& line, const Font* font, int width) {
     const std::string shown = line.model.shown();
     const int caret = width_of(font, std::string_view(shown).substr(0, line.model.caret()));

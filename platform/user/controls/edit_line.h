@@ -34,6 +34,11 @@ EditOutcome edit_char(EditLine& line, char ch);
 EditOutcome edit_key(EditLine& line, WPARAM vk, bool shift, bool ctrl = false);
 // Where a click at x (pixels from the box's left) puts the caret.
 std::size_t edit_position(const EditLine& line, const Font* font, int x);
+// The left button on the field at x (pixels from the box's left): a press places the caret
+// (Shift: extends the selection) and starts a drag, a move while dragging extends the
+// selection, a double click selects the word there and ends the drag. The edit control and a
+// combo box's edit part take their mouse this way.
+EditOutcome edit_mouse(EditLine& line, const Font* font, UINT message, int x, bool shift);
 // Scrolls so that the caret shows in a box this wide.
 void follow_caret(EditLine& line, const Font* font, int width);
 

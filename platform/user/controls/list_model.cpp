@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kernel/profile_store.h"
+#include "kernel/ansi_case.h"
 
 namespace plat::controls {
 

@@ -17,7 +17,7 @@ void register_control_classes() {
         c.proc = b.proc;
         c.style = b.style;
         c.cursor = kArrowCursor;
-        state().wm.classes.push_back(std::move(c));
+        plat::wm_state().classes.push_back(std::move(c));
     }
 }
 

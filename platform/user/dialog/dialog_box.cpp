@@ -5,6 +5,7 @@
 #include "gdi/dc_access.h"
 #include "kernel/kernel_state.h"
 #include "user/dialog/dialog_manager.h"
+#include "user/dialog/dialog_state.h"
 #include "user/window_manager.h"
 
 namespace plat::dialog {
@@ -21,7 +22,7 @@ const DialogResource* find_template(HINSTANCE instance, LPCSTR name) {
 }
 
 void ensure_dialog_class() {
-    std::vector<WindowClass>& classes = state().wm.classes;
+    std::vector<WindowClass>& classes = plat::wm_state().classes;
     for (const WindowClass& c : classes)
         if (c.name == kDialogClass) return;
     classes.push_back({kDialogClass, CS_SAVEBITS, dialog_window_proc, 0, 0, kArrowCursor, 0});
@@ -93,7 +94,7 @@ HWND make_dialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPAR
         if (font) DeleteObject(font);
         return 0;
     }
-    state().wm.dialogs[dialog] = DialogData{.proc = proc, .font = font, .units = units, .items = {}};
+    dialog_state().dialogs[dialog] = DialogData{.proc = proc, .font = font, .units = units, .items = {}};
     if (!make_controls(dialog, *t, instance)) {
         DestroyWindow(dialog);
         return 0;

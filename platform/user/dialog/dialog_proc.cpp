@@ -1,6 +1,7 @@
 // The dialog class's procedure and the platform's default handling of a dialog's messages.
 #include "user/dc_canvas.h"
 #include "user/dialog/dialog_manager.h"
+#include "user/dialog/dialog_state.h"
 #include "user/look/painter.h"
 #include "user/window_manager.h"
 
@@ -38,7 +39,7 @@ void erase_face(HWND dialog, HDC dc) {
 }  // namespace
 
 DialogData* find_dialog(HWND dialog) {
-    auto& dialogs = state().wm.dialogs;
+    auto& dialogs = dialog_state().dialogs;
     const auto it = dialogs.find(dialog);
     return it == dialogs.end() || !find_window(dialog) ? nullptr : &it->second;
 }
@@ -117,7 +118,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_NCDESTROY: {
         const HFONT font = d->font;
-        plat::state().wm.dialogs.erase(dialog);
+        plat::dialog_state().dialogs.erase(dialog);
         if (font) DeleteObject(font);
         return 0;
     }

@@ -11,14 +11,16 @@
 #include "backend/headless/headless_backend.h"
 #include "backend/headless/png_io.h"
 #include "kernel/instance_lock.h"
-#include "kernel/profile_store.h"
-#include "kernel/resources.h"
+#include "kernel/xdg_folders.h"
 #include "startup/dpi_option.h"
 #include "startup/size_option.h"
 #include "startup/startup.h"
 
+#include "program.h"
+
 namespace {
 
+constexpr const char* kCommand = "olvenar-headless";
 constexpr const char* kUsage =
     "usage: olvenar-headless [--screen WxH] [--start YYYY-MM-DDTHH:MM:SS] [--desktop FILE.png]\n"
     "                        [--profile-dir DIR] [--events FILE] [--shot MS:FILE.png]... [--shots DIR]\n"
@@ -60,11 +62,11 @@ bool parse_start(const std::string& s, std::int64_t& out) {
 int run(int argc, char** argv) {
     plat::HeadlessOptions options;
     options.start_seconds = std::time(nullptr);
-    std::optional<int> dpi;
-    if (std::string why; !plat::dpi_from_environment(dpi, why)) return bad(why);
-    options.dpi = dpi.value_or(plat::kDefaultDpi);
+    const auto dpi = plat::dpi_from_environment();
+    if (!dpi) return bad(dpi.error().reason);
+    options.dpi = dpi->value_or(plat::kDefaultDpi);
     plat::StartOptions start;
-    start.program = {SaverEntry, &plat::ProgramResources};
+    start.program = app::saver_program(kCommand);
     bool profile_given = false;
     int i = 1;
     for (; i < argc; ++i) {
@@ -88,20 +90,19 @@ int run(int argc, char** argv) {
             if (!parse_start(value, options.start_seconds))
                 return bad("--start wants YYYY-MM-DDTHH:MM:SS, not '" + value + "'");
         } else if (arg == "--desktop") {
-            std::string why;
-            auto pic = plat::read_png(value, why);
-            if (!pic) return bad(why);
-            options.desktop = std::move(*pic);
+            plat::Result<plat::Surface> pic = plat::read_png(value);
+            if (!pic) return bad(pic.error().reason);
+            options.desktop = std::move(pic).value();
         } else if (arg == "--profile-dir") {
             if (value.empty()) return bad("--profile-dir wants a folder");
             start.profile_dir = value;
             profile_given = true;
         } else if (arg == "--events") {
-            std::string text, why;
-            if (!plat::read_script_file(value, text, why)) return bad(why);
-            plat::ScriptResult script = plat::parse_script(text);
-            if (!script.error.empty()) return bad(value + ": " + script.error);
-            options.events = std::move(script.events);
+            const plat::Result<std::string> text = plat::read_script_file(value);
+            if (!text) return bad(text.error().reason);
+            plat::ScriptResult script = plat::parse_script(*text);
+            if (!script) return bad(value + ": " + script.error().reason);
+            options.events = std::move(script).value();
         } else if (arg == "--shot") {
             const auto colon = value.find(':');
             std::uint64_t ms = 0;
@@ -109,8 +110,8 @@ int run(int argc, char** argv) {
                 return bad("--shot wants MS:FILE.png, not '" + value + "'");
             options.shots.emplace(ms, value.substr(colon + 1));
         } else if (arg == "--shots") {
-            std::string why;
-            if (!plat::make_private_folders(value, why)) return bad("--shots: " + why);
+            if (const plat::Result<void> made = plat::make_private_folders(value); !made)
+                return bad("--shots: " + made.error().reason);
             options.shots_dir = value;
         } else if (arg == "--stop-after") {
             std::uint64_t ms = 0;
@@ -138,7 +139,7 @@ int run(int argc, char** argv) {
 
     plat::HeadlessBackend backend(std::move(options));
     const int code = plat::run_program(backend, start);
-    if (backend.failed()) return bad(backend.error());
+    if (const plat::Result<void> written = backend.pictures_written(); !written) return bad(written.error().reason);
     return backend.stopped() ? 124 : code;
 }
 
@@ -146,6 +147,7 @@ int run(int argc, char** argv) {
 
 // Whatever goes wrong is one line and exit code 2, as the documentation promises.
 int main(int argc, char** argv) {
+    plat::set_product(app::saver_program(kCommand).product);
     try {
         return run(argc, argv);
     } catch (const std::exception& e) {

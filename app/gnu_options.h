@@ -7,11 +7,11 @@
 #include <span>
 #include <string>
 
-namespace plat {
+namespace app {
 
 // When the arguments are exactly "--help" or "--version", prints the usage or the name and
 // version to out and gives the exit code (0; 1 when out cannot be written). Nothing for
 // every other command line, which keeps the meaning the saver's rules give it.
 std::optional<int> answer_gnu_options(std::span<const std::string> args, std::FILE* out);
 
-}  // namespace plat
+}  // namespace app

@@ -1,10 +1,10 @@
-#include "startup/gnu_options.h"
+#include "gnu_options.h"
 
 #ifndef OLVENAR_VERSION
 #error "OLVENAR_VERSION comes from the project's version in CMakeLists.txt"
 #endif
 
-namespace plat {
+namespace app {
 namespace {
 
 constexpr const char* kUsage =
@@ -54,4 +54,4 @@ std::optional<int> answer_gnu_options(std::span<const std::string> args, std::FI
     return 1;
 }
 
-}  // namespace plat
+}  // namespace app

@@ -18,8 +18,9 @@
 #include "user/dialog/dialog_manager.h"
 #include "user/look/metrics.h"
 #include "user/look/text_layout.h"
+#include "saver_program.h"
 #include "user/window_manager.h"
-#include "virtual_screen.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST(DialogLayout, EveryTemplatesTextsFitTheirBoxesAndTheirDialogAtEveryResoluti
     const plat::ResourceTable* tables[] = {&plat::ProgramResources, &plat::PlatformResources};
     std::vector<std::string> faults;
     for (const int dpi : kDpis) {
-        support::VirtualScreen screen(1600, 1200, "/nonexistent", dpi);
+        support::VirtualScreen screen(1600, 1200, "/nonexistent", dpi, support::saver_program());
         for (const plat::ResourceTable* table : tables) {
             const HINSTANCE instance = screen.platform().kernel.modules.instance_of(*table);
             for (const plat::DialogResource& t : table->dialogs) {
@@ -214,7 +215,7 @@ TEST(DialogLayout, MessageBoxesAndTheFontDialogFitAtEveryResolution) {
     std::vector<std::string> faults;
     const FARPROC hook = reinterpret_cast<FARPROC>(watch);
     for (const int dpi : kDpis) {
-        support::VirtualScreen screen(1600, 1200, "/nonexistent", dpi);
+        support::VirtualScreen screen(1600, 1200, "/nonexistent", dpi, support::saver_program());
         SetWindowsHook(WH_MSGFILTER, hook);
         const std::string caption(string_of(1005));
         for (const unsigned text : {1004u, 1006u}) {
@@ -253,15 +254,15 @@ namespace {
 // bar kept clear.
 TEST(DialogLayout, TheHelpWindowsLinesFitItAtEveryResolution) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("olvenar-layout-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const support::TempFolder scratch("olvenar-layout");
+    const fs::path dir = scratch.path();
     fs::copy_file(OLVENAR_HELP_FILE, dir / "olvenar.hlp", fs::copy_options::overwrite_existing);
     setenv("OLVENAR_HELP_PATH", dir.c_str(), 1);
     int body_at_96 = 0;
     for (const int dpi : kDpis) {
-        support::VirtualScreen screen(1600, 1200, "/nonexistent", dpi);
+        support::VirtualScreen screen(1600, 1200, "/nonexistent", dpi, support::saver_program());
         ASSERT_EQ(WinHelp(0, "olvenar.hlp", HELP_CONTEXT, 9000), TRUE) << dpi;
-        const plat::HelpState& h = plat::state().help;
+        const plat::HelpState& h = plat::help_state();
         const plat::Window* w = plat::find_window(h.viewer);
         ASSERT_TRUE(w && h.body_font && h.title_font);
         const int room = w->client.width() - metrics::at(dpi).scroll_bar;
@@ -276,7 +277,6 @@ TEST(DialogLayout, TheHelpWindowsLinesFitItAtEveryResolution) {
         EXPECT_NEAR(h.body_font->height(), body_at_96 * dpi / 96, 1) << dpi;
     }
     unsetenv("OLVENAR_HELP_PATH");
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,26 +9,27 @@
 
 #include "backend/headless/headless_backend.h"
 #include "config/config.h"
+#include "program.h"
 #include "shell/shell.h"
 #include "state.h"
+#include "temp_folder.h"
 
 namespace {
 
 class Settings : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
+    const support::TempFolder scratch{"olvenar-settings"};
+    const std::filesystem::path dir = scratch.path();
     plat::HeadlessBackend backend{plat::HeadlessOptions{}};
     std::unique_ptr<plat::Platform> platform;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/olvenar-settings-XXXXXX";
-        dir = mkdtemp(tmpl);
+        plat::set_product(app::saver_program("olvenar").product);
         platform = std::make_unique<plat::Platform>(backend, dir);
         AppInstance = platform->kernel.modules.instance_of(plat::ProgramResources);
         LoadString(AppInstance, 1007, SaverSection, sizeof SaverSection);
         LoadSaverTexts();
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     void write_ini(const std::string& bytes) { std::ofstream(dir / "control.ini", std::ios::binary) << bytes; }
     std::string ini() const {

@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "program.h"
 #include "startup/hack_mode.h"
 
 namespace {
+
+// The saver's own settings, as its programs hand them to hack mode.
+const std::span<const plat::HackSetting> kSettings = app::saver_program("olvenar").hack_settings;
 
 using Args = std::vector<std::string>;
 
@@ -32,9 +36,9 @@ TEST(HackModeChoice, OnlyTheFrameworksOptionsSelectIt) {
         {{"/s"}, "0x400001", false, 0},
     };
     for (const auto& c : cases) {
-        std::optional<plat::HackMode> mode;
-        std::string error;
-        ASSERT_TRUE(plat::parse_hack_mode(c.args, c.framework_window, mode, error)) << error;
+        const auto parsed = plat::parse_hack_mode(c.args, c.framework_window, kSettings);
+        ASSERT_TRUE(parsed) << parsed.error().reason;
+        const std::optional<plat::HackMode>& mode = *parsed;
         EXPECT_EQ(mode.has_value(), c.hack) << (c.args.empty() ? "(none)" : c.args[0]);
         if (mode) {
             EXPECT_EQ(mode->window, c.window) << (c.args.empty() ? "(none)" : c.args[0]);
@@ -43,10 +47,10 @@ TEST(HackModeChoice, OnlyTheFrameworksOptionsSelectIt) {
 }
 
 TEST(HackModeChoice, OptionsBecomeSettingsForTheRun) {
-    std::optional<plat::HackMode> mode;
-    std::string error;
-    ASSERT_TRUE(plat::parse_hack_mode(Args{"-root", "-speed", "40000", "-intro", "-2", "-font-size", "48"}, nullptr,
-                                      mode, error));
+    auto parsed = plat::parse_hack_mode(Args{"-root", "-speed", "40000", "-intro", "-2", "-font-size", "48"}, nullptr,
+                                        kSettings);
+    ASSERT_TRUE(parsed);
+    std::optional<plat::HackMode> mode = *parsed;
     ASSERT_TRUE(mode);
     ASSERT_EQ(mode->settings.size(), 3u);
     EXPECT_EQ(mode->settings[0].key, "Speed");
@@ -58,7 +62,9 @@ TEST(HackModeChoice, OptionsBecomeSettingsForTheRun) {
     EXPECT_EQ(mode->settings[2].value, "-48");
 
     // 0 is the settings' own default: the font's own height.
-    ASSERT_TRUE(plat::parse_hack_mode(Args{"-root", "-font-size", "0"}, nullptr, mode, error));
+    parsed = plat::parse_hack_mode(Args{"-root", "-font-size", "0"}, nullptr, kSettings);
+    ASSERT_TRUE(parsed);
+    mode = *parsed;
     ASSERT_TRUE(mode);
     ASSERT_EQ(mode->settings.size(), 1u);
     EXPECT_EQ(mode->settings[0].value, "0");
@@ -80,11 +86,10 @@ TEST(HackModeChoice, AWrongHackCommandLineIsRefused) {
         {{"-root"}, "not a window"},
     };
     for (const auto& c : cases) {
-        std::optional<plat::HackMode> mode;
-        std::string error;
-        EXPECT_FALSE(plat::parse_hack_mode(c.args, c.framework_window, mode, error)) << c.args.back();
-        EXPECT_FALSE(error.empty());
-        EXPECT_FALSE(mode);
+        // A refusal holds no mode, only its reason.
+        const auto parsed = plat::parse_hack_mode(c.args, c.framework_window, kSettings);
+        ASSERT_FALSE(parsed) << c.args.back();
+        EXPECT_FALSE(parsed.error().reason.empty());
     }
 }
 

@@ -12,16 +12,18 @@
 #include "backend/sdl/x11_guarded_backend.h"
 #include "backend/sdl/x11_hack_backend.h"
 #include "kernel/instance_lock.h"
-#include "kernel/profile_store.h"
-#include "kernel/resources.h"
+#include "kernel/xdg_folders.h"
 #include "startup/dpi_option.h"
-#include "startup/gnu_options.h"
 #include "startup/hack_mode.h"
 #include "startup/size_option.h"
 #include "startup/startup.h"
 
+#include "gnu_options.h"
+#include "program.h"
+
 namespace {
 
+constexpr const char* kCommand = "olvenar";
 constexpr unsigned kWindowIconId = 100;  // the program's icon
 // The service is unavailable: scripts tell "no display" from the program's own exit codes.
 constexpr int kNoDisplayExitCode = 69;
@@ -42,24 +44,23 @@ const char* display_name() {
 
 plat::StartOptions start_options(const std::string& lock_name) {
     plat::StartOptions start;
-    start.program = {SaverEntry, &plat::ProgramResources};
+    start.program = app::saver_program(kCommand);
     start.profile_dir = plat::default_profile_dir();
-    std::string why;
-    const auto lock = plat::display_lock_path(lock_name.c_str(), why);
+    const auto lock = plat::display_lock_path(lock_name.c_str());
     // Better a saver that cannot tell whether another one runs than none at all.
-    if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", why.c_str());
+    if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", lock.error().reason.c_str());
     start.instance_lock = lock.value_or(std::filesystem::path());
     return start;
 }
 
 // Inside another saver framework: the saver, in the framework's window.
 int run_hack_mode(const plat::HackMode& hack, std::optional<int> dpi) {
-    std::string why;
-    std::unique_ptr<plat::X11HackBackend> backend = plat::X11HackBackend::open({hack.window, dpi}, why);
-    if (!backend) {
-        std::fprintf(stderr, "olvenar: hack mode: %s\n", why.c_str());
+    auto opened = plat::X11HackBackend::open({hack.window, dpi});
+    if (!opened) {
+        std::fprintf(stderr, "olvenar: hack mode: %s\n", opened.error().reason.c_str());
         return kNoDisplayExitCode;
     }
+    std::unique_ptr<plat::X11HackBackend> backend = std::move(opened).value();
     // A framework runs one saver in each of its windows: each window has its own.
     char window[32];
     std::snprintf(window, sizeof window, "-window-%lx", hack.window);
@@ -68,7 +69,7 @@ int run_hack_mode(const plat::HackMode& hack, std::optional<int> dpi) {
     start.command_line = "/s";
     // A window of one colour (a framework that faded to black) has no picture to wipe: the
     // clock starts at once, not after a minute of intro over black.
-    if (backend->shows_one_colour()) start.settings.push_back({"Screen Saver.Olvenar", "introType", "-3"});
+    if (backend->shows_one_colour()) start.settings.push_back({app::kCollectionSection, "introType", "-3"});
     start.settings.insert(start.settings.begin(), hack.settings.begin(), hack.settings.end());
     const int exit_code = plat::run_program(*backend, start);
     // Cleaned up, the saver dies by the signal that ended it, as frameworks expect of a hack
@@ -90,14 +91,16 @@ int run_guarded(plat::GuardedOptions options, bool again) {
         options.icon_height = icon.height;
         options.icon = icon.argb;
     }
-    std::string why;
-    const std::unique_ptr<plat::X11GuardedBackend> backend = plat::X11GuardedBackend::open(options, why);
-    if (!backend) {
-        if (!why.empty()) std::fprintf(stderr, "olvenar: the saver cannot start under its guardian: %s\n", why.c_str());
+    auto opened = plat::X11GuardedBackend::open(options);
+    if (!opened) {
+        // No reason: the display went, which the guardian on it tells.
+        if (const std::string& why = opened.error().reason; !why.empty())
+            std::fprintf(stderr, "olvenar: the saver cannot start under its guardian: %s\n", why.c_str());
         return 1;
     }
+    const std::unique_ptr<plat::X11GuardedBackend> backend = std::move(opened).value();
     plat::StartOptions start;
-    start.program = {SaverEntry, &plat::ProgramResources};
+    start.program = app::saver_program(kCommand);
     start.profile_dir = plat::default_profile_dir();
     // The guardian holds the instance lock for it.
     start.command_line = "/s";
@@ -113,14 +116,15 @@ int run_guarded(plat::GuardedOptions options, bool again) {
         start.last_reading = plat::StartOptions::Reading{"control.ini", std::move(bytes)};
     }
     // After a fault the cover is black: there is no picture left for an intro to wipe.
-    if (again) start.settings.push_back({"Screen Saver.Olvenar", "introType", "-3"});
+    if (again) start.settings.push_back({app::kCollectionSection, "introType", "-3"});
     return plat::run_program(*backend, start);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const auto answered = plat::answer_gnu_options(std::vector<std::string>(argv + 1, argv + argc), stdout))
+    plat::set_product(app::saver_program(kCommand).product);
+    if (const auto answered = app::answer_gnu_options(std::vector<std::string>(argv + 1, argv + argc), stdout))
         return *answered;
     if (const char* guardian = std::getenv("OLVENAR_GUARDIAN")) {
         const auto options = plat::guarded_options_from(guardian);
@@ -133,10 +137,12 @@ int main(int argc, char** argv) {
             return kUsageExitCode;
         }
         plat::GuardedOptions guarded = *options;
-        if (std::string why; !plat::dpi_from_environment(guarded.dpi, why)) {
-            std::fprintf(stderr, "olvenar: %s\n", why.c_str());
+        const auto dpi = plat::dpi_from_environment();
+        if (!dpi) {
+            std::fprintf(stderr, "olvenar: %s\n", dpi.error().reason.c_str());
             return kUsageExitCode;
         }
+        guarded.dpi = *dpi;
         return run_guarded(guarded, again);
     }
     plat::SdlOptions options;
@@ -150,27 +156,30 @@ int main(int argc, char** argv) {
         options.trial_size = *size;
     }
 
-    std::string why;
-    if (!plat::dpi_from_environment(options.dpi, why)) {
-        std::fprintf(stderr, "olvenar: %s\n", why.c_str());
+    const auto dpi = plat::dpi_from_environment();
+    if (!dpi) {
+        std::fprintf(stderr, "olvenar: %s\n", dpi.error().reason.c_str());
         return kUsageExitCode;
     }
+    options.dpi = *dpi;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    std::optional<plat::HackMode> hack;
-    if (!plat::parse_hack_mode(args, std::getenv("XSCREENSAVER_WINDOW"), hack, why)) {
-        std::fprintf(stderr, "olvenar: %s\n", why.c_str());
+    const auto hack =
+        plat::parse_hack_mode(args, std::getenv("XSCREENSAVER_WINDOW"), app::saver_program(kCommand).hack_settings);
+    if (!hack) {
+        std::fprintf(stderr, "olvenar: %s\n", hack.error().reason.c_str());
         return kUsageExitCode;
     }
-    if (hack) return run_hack_mode(*hack, options.dpi);
+    if (*hack) return run_hack_mode(**hack, options.dpi);
 
-    const std::unique_ptr<plat::SdlBackend> backend = plat::SdlBackend::open(options, why);
-    if (!backend) {
+    auto opened = plat::SdlBackend::open(options);
+    if (!opened) {
         std::fprintf(stderr,
                      "olvenar: needs a display, and none could be opened (%s); olvenar-headless runs it on a "
                      "virtual screen and writes pictures of it (see olvenar-headless(1))\n",
-                     why.c_str());
+                     opened.error().reason.c_str());
         return kNoDisplayExitCode;
     }
+    const std::unique_ptr<plat::SdlBackend> backend = std::move(opened).value();
 
     plat::StartOptions start = start_options(display_name());
     for (std::size_t i = 0; i < args.size(); ++i) start.command_line += (i ? " " : "") + args[i];

@@ -4,14 +4,14 @@
 
 #include <memory>
 
+#include "saver_program.h"
 #include "shell/shell.h"
-#include "virtual_screen.h"
 
 namespace {
 
 class SaverWindowBehaviour : public ::testing::Test {
 protected:
-    support::VirtualScreen screen{640, 480};
+    support::VirtualScreen screen{640, 480, "/nonexistent", plat::kDefaultDpi, support::saver_program()};
     plat::Platform* platform = &screen.platform();
     HWND window = screen.window();
 

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "config/config.h"
+#include "help/help_state.h"
 #include "kernel/resources.h"
 #include "olvenar.h"
+#include "saver_program.h"
 #include "password/password.h"
 #include "shell/shell.h"
 #include "user/window_manager.h"
 #include "virtual_screen.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -62,16 +65,12 @@ BOOL note_dialog(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
 
 class ChangePasswordDialog : public ::testing::Test {
 protected:
-    fs::path dir = make_dir();
-    support::VirtualScreen screen{640, 480, dir};
+    const support::TempFolder scratch{"olvenar-cpw"};
+    const fs::path dir = scratch.path();
+    support::VirtualScreen screen{640, 480, dir, plat::kDefaultDpi, support::saver_program()};
     plat::Platform& platform = screen.platform();
     FARPROC hook = reinterpret_cast<FARPROC>(watch);
 
-    static fs::path make_dir() {
-        std::string tmpl = (fs::temp_directory_path() / "olvenar-cpw-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        return tmpl;
-    }
     void SetUp() override {
         boxes.clear();
         last_box = 0;
@@ -87,7 +86,6 @@ protected:
     void TearDown() override {
         UnhookWindowsHook(WH_MSGFILTER, hook);
         unsetenv("OLVENAR_HELP_PATH");
-        fs::remove_all(dir);
     }
     void use_help(const std::string& folder) { setenv("OLVENAR_HELP_PATH", (dir / folder).c_str(), 1); }
     void stored(const std::string& password) {
@@ -105,7 +103,7 @@ protected:
         return DialogBox(AppInstance, MAKEINTRESOURCE(IDD_CHANGEPASSWORD), screen.window(),
                          reinterpret_cast<FARPROC>(note_dialog));
     }
-    HWND viewer() const { return platform.help.viewer; }
+    HWND viewer() const { return platform.help->viewer; }
 };
 
 TEST_F(ChangePasswordDialog, WrongOldPasswordAndDifferingRepeatShowTheirBoxes) {
