@@ -47,6 +47,13 @@ inline void fill_pixels(std::uint32_t* d, std::size_t n, std::uint32_t c) {
     if (n > 0) std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(c), n);
 }
 
+// The same fill with stores that bypass the caches; stream_done orders them before anything
+// later, another process's read of shared memory included. Used where a fill writes
+// streaming_threshold() bytes. (A stretch in place reads each row just before it writes it,
+// so its lines are in the cache already: such stores were measured to slow it by a fifth.)
+void stream_pixels(std::uint32_t* d, std::size_t n, std::uint32_t c);
+void stream_done();
+
 // Splits [x0, x1) at the run [lo, hi) so that x0 <= a <= b <= x1 and [a, b) = [x0, x1) ∩ [lo, hi).
 struct Split {
     int a;
