@@ -112,8 +112,8 @@ if [ "${1:-}" != peers ]; then
   wait "$timer"
   read -r user sys wall <"$work/time"
   awk -v u="$user" -v s="$sys" -v w="$wall" 'BEGIN { printf "whole run:   %.2f s CPU (user %.2f, sys %.2f) in %.2f s = %.2f %% of one core\n", u + s, u, s, w, 100 * (u + s) / w }'
-  awk -v a="$t0" -v b="$t1" -v w0="$w0" -v w1="$w1" 'BEGIN { c = (b - a) / 1e9; printf "after 2 s:   %.2f s CPU in %.2f s = %.2f %% of one core\n", c, w1 - w0, 100 * c / (w1 - w0) }'
-  awk -v a="$x0" -v b="$x1" -v w0="$w0" -v w1="$w1" 'BEGIN { c = (b - a) / 1e9; printf "X server:    %.2f s CPU in %.2f s = %.2f %% of one core (same stretch)\n", c, w1 - w0, 100 * c / (w1 - w0) }'
+  awk -v a="$t0" -v b="$t1" -v w0="$w0" -v w1="$w1" 'BEGIN { c = (b - a) / 1e9; printf "after 2 s:   %.4f s CPU in %.2f s = %.3f %% of one core\n", c, w1 - w0, 100 * c / (w1 - w0) }'
+  awk -v a="$x0" -v b="$x1" -v w0="$w0" -v w1="$w1" 'BEGIN { c = (b - a) / 1e9; printf "X server:    %.4f s CPU in %.2f s = %.3f %% of one core (same stretch)\n", c, w1 - w0, 100 * c / (w1 - w0) }'
   exit 0
 fi
 
