@@ -17,7 +17,7 @@ namespace {
 // Past three quarters of the last-level cache (glibc's rule for its copies) the written lines
 // would only push out what is read next. Virtual machines report the cache of all the host's
 // dies together (320 MiB on a 32 MiB-a-die EPYC), so no more than 16 MiB: measured there, a
-// 4K frame (32 MiB) fills in 0.6 to 0.8 of the time so, a 1080p frame (8 MiB) in 1.3 to 1.5.
+// 4K frame (32 MiB) fills in 0.6 to 0.8 of the time so, a 1080p frame (8 MiB) in 1.3 to 3 times.
 std::size_t default_threshold() {
     constexpr std::size_t kMost = std::size_t{16} << 20;
     const long l3 = sysconf(_SC_LEVEL3_CACHE_SIZE);
