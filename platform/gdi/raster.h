@@ -2,6 +2,7 @@
 // Every operation is clipped to a region and reports what it changed to the surface.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "geometry/geometry.h"
@@ -28,6 +29,13 @@ void blit(Surface& s, const Region& clip, int dx, int dy, int w, int h, int sx, 
 // Scales the sw x sh block at (sx, sy) onto the dw x dh block at (dx, dy), nearest pixel,
 // source as it stood before the call. Any zero or negative size draws nothing.
 void stretch(Surface& s, const Region& clip, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh);
+
+// Fills of at least this many bytes (a whole frame at 4K) bypass the caches: a frame larger
+// than the cache would only push out what is read next, and each line would be read before it
+// is written. The default comes from the size of the
+// last-level cache; 0 streams every write (for tests of that path).
+std::size_t streaming_threshold();
+void set_streaming_threshold(std::size_t bytes);
 
 // The simplest correct forms of the same operations, one pixel at a time, for tests to
 // compare the fast paths against.

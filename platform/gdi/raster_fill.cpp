@@ -12,6 +12,8 @@ constexpr std::size_t kNarrowFill = 8;
 void fill(Surface& s, const Region& clip, const Rect& r, std::uint32_t xrgb) {
     const Rect area = intersect(r, s.bounds());
     if (area.empty()) return;
+    const bool stream = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()) *
+                            sizeof(std::uint32_t) >= streaming_threshold();
     Rect dirty{};
     for (const Rect& c : clip.rects()) {
         const Rect i = intersect(c, area);
@@ -20,7 +22,8 @@ void fill(Surface& s, const Region& clip, const Rect& r, std::uint32_t xrgb) {
         const auto w = static_cast<std::size_t>(i.width());
         // Full-width rows are contiguous: one run for the whole rect.
         if (i.width() == s.width()) {
-            detail::fill_pixels(s.row(i.top), w * static_cast<std::size_t>(i.height()), xrgb);
+            const std::size_t n = w * static_cast<std::size_t>(i.height());
+            stream ? detail::stream_pixels(s.row(i.top), n, xrgb) : detail::fill_pixels(s.row(i.top), n, xrgb);
             continue;
         }
         // A narrow rect, such as the side of an outline, costs a call per row through wmemset;
@@ -29,8 +32,10 @@ void fill(Surface& s, const Region& clip, const Rect& r, std::uint32_t xrgb) {
             for (int y = i.top; y < i.bottom; ++y) std::fill_n(s.row(y) + i.left, w, xrgb);
             continue;
         }
-        for (int y = i.top; y < i.bottom; ++y) detail::fill_pixels(s.row(y) + i.left, w, xrgb);
+        for (int y = i.top; y < i.bottom; ++y)
+            stream ? detail::stream_pixels(s.row(y) + i.left, w, xrgb) : detail::fill_pixels(s.row(y) + i.left, w, xrgb);
     }
+    if (stream) detail::stream_done();
     s.mark_dirty(dirty);
 }
 

@@ -129,8 +129,16 @@ INSTANTIATE_TEST_SUITE_P(Raster, RasterMeaning, ::testing::ValuesIn(kImpls),
 constexpr int kW = 37;
 constexpr int kH = 29;
 
-class RasterRandom : public ::testing::Test {
+// Run twice: with the default threshold, and with every write past the caches (the path of
+// frame-sized writes, which these small surfaces would not reach).
+class RasterRandom : public ::testing::TestWithParam<bool> {
 protected:
+    void SetUp() override {
+        if (GetParam()) raster::set_streaming_threshold(0);
+    }
+    void TearDown() override { raster::set_streaming_threshold(threshold_); }
+
+    const std::size_t threshold_ = raster::streaming_threshold();
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
     std::uint32_t colour() {
         // Byte-uniform colours take the memset path.
@@ -202,7 +210,7 @@ protected:
     std::mt19937 rng{20240611};
 };
 
-TEST_F(RasterRandom, FillMatchesReference) {
+TEST_P(RasterRandom, FillMatchesReference) {
     for (int n = 0; n < 1500; ++n) {
         const Region clip = region();
         const Rect r = pick(0, 4) == 0 ? Rect{pick(-3, 0), pick(-3, 5), kW + pick(0, 3), pick(5, kH)} : rect();
@@ -214,7 +222,7 @@ TEST_F(RasterRandom, FillMatchesReference) {
     }
 }
 
-TEST_F(RasterRandom, BlitMatchesReferenceForEveryRopAndOverlap) {
+TEST_P(RasterRandom, BlitMatchesReferenceForEveryRopAndOverlap) {
     for (int n = 0; n < 4000; ++n) {
         const Region clip = region();
         const Rop rop = static_cast<Rop>(n % 4);
@@ -234,7 +242,7 @@ TEST_F(RasterRandom, BlitMatchesReferenceForEveryRopAndOverlap) {
     }
 }
 
-TEST_F(RasterRandom, StretchMatchesReferenceShrinkingGrowingInPlace) {
+TEST_P(RasterRandom, StretchMatchesReferenceShrinkingGrowingInPlace) {
     for (int n = 0; n < 4000; ++n) {
         const Region clip = region();
         int sx = coord(kW), sy = coord(kH), sw = size(kW), sh = size(kH);
@@ -259,5 +267,8 @@ TEST_F(RasterRandom, StretchMatchesReferenceShrinkingGrowingInPlace) {
         if (HasFatalFailure()) return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Raster, RasterRandom, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "streaming" : "cached"); });
 
 }  // namespace

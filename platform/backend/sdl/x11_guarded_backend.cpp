@@ -182,11 +182,15 @@ void X11GuardedBackend::end_by_guardian(int exit_code) {
 }
 
 void X11GuardedBackend::take_channel() {
+    if (!channel_ready_) return;
     std::vector<InputEvent> keys;
     for (int i = 0; i < kMessagesPerLook && !ended_; ++i) {
         guard::Message m;
         const guard::Received got = guard::receive_from_guardian(x_->channel, m);
-        if (got == guard::Received::Nothing) return;
+        if (got == guard::Received::Nothing) {
+            channel_ready_ = false;
+            return;
+        }
         if (got != guard::Received::Message) {
             // The guardian is gone, or speaks what it never sends: nothing is guarded any more.
             end_by_guardian(1);
@@ -223,7 +227,9 @@ void X11GuardedBackend::take_channel() {
 
 void X11GuardedBackend::take_x_events() {
     bool exposed = false;
-    while (XPending(x_->display)) {
+    // Events that came in with a reply (the presentation's wait) are queued already; the
+    // connection itself is read only when poll found it readable.
+    while (x_ready_ ? XPending(x_->display) : XEventsQueued(x_->display, QueuedAlready)) {
         XEvent e;
         XNextEvent(x_->display, &e);
         if (e.xany.window != x_->window) continue;
@@ -246,6 +252,7 @@ void X11GuardedBackend::take_x_events() {
             break;
         }
     }
+    x_ready_ = false;
     if (exposed && screen_) {
         const Rect all = screen_->bounds();
         present(*screen_, {&all, 1});
@@ -253,9 +260,20 @@ void X11GuardedBackend::take_x_events() {
 }
 
 void X11GuardedBackend::take_events() {
-    if (now_ms() >= next_beat_ms_) beat();
+    // A look after half the period beats already, so that a wait wakes for a beat only when
+    // no tick has come for a whole one: with ticks under that, one wake-up a tick.
+    if (now_ms() + kBeatMs / 2 >= next_beat_ms_) beat();
     take_channel();
     take_x_events();
+}
+
+// One poll(2) that does not wait, for the looks that come from outside the backend's wait.
+void X11GuardedBackend::look_without_waiting() {
+    pollfd fds[] = {{ConnectionNumber(x_->display), POLLIN, 0}, {x_->channel, POLLIN, 0}};
+    if (::poll(fds, 2, 0) > 0) {
+        x_ready_ = x_ready_ || fds[0].revents != 0;
+        channel_ready_ = channel_ready_ || fds[1].revents != 0;
+    }
 }
 
 std::optional<InputEvent> X11GuardedBackend::poll() {
@@ -273,13 +291,18 @@ void X11GuardedBackend::wait(std::optional<std::uint64_t> deadline_ms) {
         const std::uint64_t until = std::min(deadline_ms.value_or(UINT64_MAX), next_beat_ms_);
         const int timeout = static_cast<int>(std::min<std::uint64_t>(until > now ? until - now : 0, INT_MAX));
         pollfd fds[] = {{ConnectionNumber(x_->display), POLLIN, 0}, {x_->channel, POLLIN, 0}};
-        ::poll(fds, 2, timeout);
+        if (::poll(fds, 2, timeout) > 0) {
+            // A hang-up or an error counts as readable: the read then tells what it was.
+            x_ready_ = fds[0].revents != 0;
+            channel_ready_ = fds[1].revents != 0;
+        }
     }
 }
 
 bool X11GuardedBackend::quit_pending() {
     // Waits outside the backend's own (a settings file's lock) come here often: they keep
     // the guardian informed too.
+    look_without_waiting();
     take_events();
     return std::any_of(pending_.begin(), pending_.end(), [](const InputEvent& e) { return e.kind == InputKind::Quit; });
 }

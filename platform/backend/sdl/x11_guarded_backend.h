@@ -69,6 +69,7 @@ private:
     void take_events();
     void take_channel();
     void take_x_events();
+    void look_without_waiting();
     void beat();
     void end_by_guardian(int exit_code);
 
@@ -78,6 +79,10 @@ private:
     int dpi_ = kDefaultDpi;
     std::chrono::steady_clock::time_point start_;
     std::uint64_t next_beat_ms_ = 0;
+    // What the last poll(2) found readable. Only then is that source read: a read that finds
+    // nothing is a system call for nothing, and on a tick it would be most of them.
+    bool channel_ready_ = true;
+    bool x_ready_ = true;
     const Surface* screen_ = nullptr;  // the surface last presented, while the program runs
     std::deque<InputEvent> pending_;
     WarpFilter warps_;
