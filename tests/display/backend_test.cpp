@@ -12,6 +12,7 @@
 #include "backend/sdl/sdl_backend.h"
 #include "child_process.h"
 #include "kernel/product.h"
+#include "temp_folder.h"
 #include "eventually.h"
 #include "x_client.h"
 #include "x_server.h"
@@ -51,7 +52,6 @@ protected:
         backend_.reset();
         x_.reset();
         server_.reset();
-        std::filesystem::remove(log_);
     }
 
     void xdotool(const std::vector<std::string>& args) {
@@ -83,8 +83,10 @@ protected:
         backend_->present(*screen_, {&all, 1});
     }
 
-    const std::filesystem::path log_ =
-        std::filesystem::temp_directory_path() / ("olvenar-backend-xvfb-" + std::to_string(::getpid()) + ".log");
+    // The server's log in a folder of the test's own, gone with the test whatever the server
+    // writes last.
+    const support::TempFolder dir_{"olvenar-backend"};
+    const std::filesystem::path log_ = dir_ / "xvfb.log";
     std::unique_ptr<XServer> server_;
     std::unique_ptr<XClient> x_;
     std::unique_ptr<plat::SdlBackend> backend_;
