@@ -202,7 +202,9 @@ void Guard::take_channel() {
 
 void Guard::take_x_events() {
     const auto now = Clock::now();
-    for (int i = 0; i < kEventsPerLook && XPending(display_); ++i) {
+    // One read of the connection, then what it brought.
+    XEventsQueued(display_, QueuedAfterReading);
+    for (int i = 0; i < kEventsPerLook && XEventsQueued(display_, QueuedAlready) > 0; ++i) {
         XEvent e;
         XNextEvent(display_, &e);
         switch (cover_.handle(e)) {
@@ -285,12 +287,15 @@ int Guard::run(int signals) {
         if (restart_at_) wake = std::min(wake, *restart_at_);
         std::array<pollfd, 3> fds{{{ConnectionNumber(display_), POLLIN, 0}, {signals, POLLIN, 0}, {-1, POLLIN, 0}}};
         if (saver_ && channel_open_) fds[2].fd = saver_->channel();
-        if (XPending(display_) == 0) ::poll(fds.data(), fds.size(), milliseconds_until(wake, Clock::now()));
-        take_signals(signals);
+        // Only what the wait found readable is read: a saver's heartbeat costs one read here.
+        XFlush(display_);
+        const bool queued = XEventsQueued(display_, QueuedAlready) > 0;
+        if (!queued) ::poll(fds.data(), fds.size(), milliseconds_until(wake, Clock::now()));
+        if (fds[1].revents) take_signals(signals);
         if (exit_code_) break;
-        take_channel();
+        if (fds[2].revents) take_channel();
         if (exit_code_) break;
-        take_x_events();
+        if (queued || fds[0].revents) take_x_events();
     }
     cover_.close();
     return *exit_code_;

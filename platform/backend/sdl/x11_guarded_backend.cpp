@@ -25,7 +25,7 @@ namespace plat {
 namespace {
 
 // Well inside the guardian's patience (two seconds without a sign of life).
-constexpr std::uint64_t kBeatMs = 400;
+constexpr std::uint64_t kBeatMs = 800;
 // What one look at the channel takes at most, so that a flood cannot starve the drawing.
 constexpr int kMessagesPerLook = 64;
 
