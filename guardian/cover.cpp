@@ -5,31 +5,14 @@
 
 #include <utility>
 
+#include "backend/sdl/x11_hold.h"
+
 namespace guardian {
 namespace {
 
 constexpr long kCoverEvents = StructureNotifyMask | VisibilityChangeMask | FocusChangeMask | KeyPressMask |
                               KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-
-const char* grab_failure(int status) {
-    switch (status) {
-    case AlreadyGrabbed: return "another program holds it";
-    case GrabNotViewable: return "the window is not on the screen";
-    case GrabFrozen: return "another program froze it";
-    case GrabInvalidTime: return "the request came too late";
-    default: return "the X server refused";
-    }
-}
-
-Cursor blank_cursor(Display* display, Window root) {
-    static const char bits[1] = {0};
-    const Pixmap empty = XCreateBitmapFromData(display, root, bits, 1, 1);
-    XColor black{};
-    const Cursor cursor = XCreatePixmapCursor(display, empty, empty, &black, &black, 0, 0);
-    XFreePixmap(display, empty);
-    return cursor;
-}
 
 }  // namespace
 
@@ -54,7 +37,7 @@ std::optional<Cover> Cover::open(Display* display, std::string& why) {
         return std::nullopt;
     }
     Cover cover(display, root, attributes.width, attributes.height);
-    cover.hidden_ = blank_cursor(display, root);
+    cover.hidden_ = plat::x11_blank_cursor(display, root);
     int error_base = 0;
     if (!XShapeQueryExtension(display, &cover.shape_base_, &error_base)) cover.shape_base_ = -1;
     // Root-size changes (another monitor, a new mode) come as the root's own configure.
@@ -97,14 +80,14 @@ bool Cover::grab(std::string& why) {
     if (!keyboard_) {
         const int status = XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime);
         keyboard_ = status == GrabSuccess;
-        if (!keyboard_) why = std::string("keyboard (") + grab_failure(status) + ")";
+        if (!keyboard_) why = std::string("keyboard (") + plat::x11_grab_failure(status) + ")";
     }
     if (!pointer_) {
         // No cursor of the grab's own: the window's, which the saver shows and hides.
         const int status = XGrabPointer(display_, window_, False, kPointerEvents, GrabModeAsync, GrabModeAsync, None,
                                         None, CurrentTime);
         pointer_ = status == GrabSuccess;
-        if (!pointer_ && keyboard_) why = std::string("pointer (") + grab_failure(status) + ")";
+        if (!pointer_ && keyboard_) why = std::string("pointer (") + plat::x11_grab_failure(status) + ")";
     }
     return holds();
 }

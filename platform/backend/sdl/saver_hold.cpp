@@ -1,4 +1,6 @@
 #include "backend/sdl/saver_hold.h"
+
+#include "backend/sdl/x11_hold.h"
 #include "kernel/product.h"
 
 #include <X11/Xlib.h>
@@ -13,16 +15,6 @@ namespace {
 // Another program's grab (a menu held open, a key combination in progress) ends soon.
 constexpr int kAttempts = 20;
 constexpr auto kPause = std::chrono::milliseconds(50);
-
-const char* grab_failure(int status) {
-    switch (status) {
-    case AlreadyGrabbed: return "another program holds it";
-    case GrabNotViewable: return "the window is not on the screen";
-    case GrabFrozen: return "another program froze it";
-    case GrabInvalidTime: return "the request came too late";
-    default: return "the X server refused";
-    }
-}
 
 }  // namespace
 
@@ -76,7 +68,7 @@ bool SaverHold::grab() {
         if (status == GrabNotViewable) XMapRaised(display, target);
         std::this_thread::sleep_for(kPause);
     }
-    plat::tell("could not hold the %s (%s); the saver ends", what, grab_failure(status));
+    plat::tell("could not hold the %s (%s); the saver ends", what, x11_grab_failure(status));
     return false;
 }
 

@@ -16,6 +16,7 @@
 
 #include "backend/sdl/x11_capture.h"
 #include "backend/sdl/x11_dpi.h"
+#include "backend/sdl/x11_hold.h"
 #include "backend/sdl/x11_key_input.h"
 #include "backend/sdl/x11_shared_screen.h"
 #include "channel/guard_channel.h"
@@ -46,15 +47,6 @@ Button button_of(unsigned x_button) {
     case 7: return Button::WheelRight;
     default: return Button::Side;
     }
-}
-
-Cursor blank_cursor(Display* display, Window window) {
-    static const char bits[1] = {0};
-    const Pixmap empty = XCreateBitmapFromData(display, window, bits, 1, 1);
-    XColor black{};
-    const Cursor cursor = XCreatePixmapCursor(display, empty, empty, &black, &black, 0, 0);
-    XFreePixmap(display, empty);
-    return cursor;
 }
 
 }  // namespace
@@ -125,7 +117,7 @@ Result<std::unique_ptr<X11GuardedBackend>> X11GuardedBackend::open(const Guarded
     x->visual = attributes.visual;
     x->depth = attributes.depth;
     x->gc = XCreateGC(x->display, x->window, 0, nullptr);
-    x->hidden = blank_cursor(x->display, x->window);
+    x->hidden = x11_blank_cursor(x->display, x->window);
     x->arrow = XCreateFontCursor(x->display, XC_left_ptr);
     if (options.icon_width > 0 && options.icon.size() == static_cast<std::size_t>(options.icon_width) * options.icon_height) {
         std::vector<unsigned long> icon{static_cast<unsigned long>(options.icon_width), static_cast<unsigned long>(options.icon_height)};
