@@ -704,18 +704,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the password dialog on the real display ----
 
-// Rows of the screen that are mostly the active caption's navy: a dialog is up and active.
-int navy_rows(const Picture& p) {
-    int rows = 0;
-    for (int y = 0; y < p.height; ++y) {
-        int n = 0;
-        for (int x = 0; x < p.width; ++x) n += p.at(x, y) == 0x000080;
-        rows += n > 200;
-    }
-    return rows;
-}
-
-int pixels_of(const Picture& p, std::uint32_t rgb) { return static_cast<int>(std::count(p.pixels.begin(), p.pixels.end(), rgb)); }
+// A dialog's caption on the 1920-wide screen.
+int navy_rows(const Picture& p) { return navy_rows(p, 200); }
 
 TEST_F(SaverOnDisplay, APasswordTypedIntoTheDialogEndsTheSaverAndAWrongOneDoesNot) {
     // "geheim", upper-cased and scrambled as the collection stores it.

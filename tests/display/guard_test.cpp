@@ -39,18 +39,8 @@ constexpr int kClockPixels = 3000;
 // "geheim", upper-cased and scrambled as the collection stores it.
 const std::string kProtected = "PWProtected=1\n[ScreenSaver]\nPassword=C..Olb\n";
 
-int pixels_of(const Picture& p, std::uint32_t rgb) { return static_cast<int>(std::count(p.pixels.begin(), p.pixels.end(), rgb)); }
-
-// Rows of the screen that are mostly the active caption's navy: a dialog is up and active.
-int navy_rows(const Picture& p) {
-    int rows = 0;
-    for (int y = 0; y < p.height; ++y) {
-        int n = 0;
-        for (int x = 0; x < p.width; ++x) n += p.at(x, y) == 0x000080;
-        rows += n > 100;
-    }
-    return rows;
-}
+// A dialog's caption on the 800-wide screen.
+int navy_rows(const Picture& p) { return navy_rows(p, 100); }
 
 // Pixels where the screen shows the captured desktop's picture.
 int desktop_pixels(const Picture& shot, const Picture& desktop) {

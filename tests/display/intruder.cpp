@@ -145,10 +145,10 @@ void Intruder::click_flood(int clicks) {
 
 bool Intruder::kill_client_of(pid_t pid) {
     Display* d = dpy(display_);
-    XResClientIdSpec spec{None, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec every_pid{None, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* ids = nullptr;
-    if (XResQueryClientIds(d, 1, &spec, &count, &ids) != Success) return false;
+    if (XResQueryClientIds(d, 1, &every_pid, &count, &ids) != Success) return false;
     bool killed = false;
     for (long i = 0; i < count; ++i) {
         if (XResGetClientPid(&ids[i]) != pid) continue;

@@ -10,6 +10,18 @@
 #include <cstdlib>
 
 namespace display_test {
+
+int pixels_of(const Picture& p, std::uint32_t rgb) { return static_cast<int>(std::count(p.pixels.begin(), p.pixels.end(), rgb)); }
+
+int navy_rows(const Picture& p, int wider_than) {
+    int rows = 0;
+    for (int y = 0; y < p.height; ++y) {
+        int n = 0;
+        for (int x = 0; x < p.width; ++x) n += p.at(x, y) == 0x000080;
+        rows += n > wider_than;
+    }
+    return rows;
+}
 namespace {
 
 Display* dpy(void* d) { return static_cast<Display*>(d); }

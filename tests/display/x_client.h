@@ -24,6 +24,12 @@ struct Picture {
 // A picture in which neighbouring pixels differ, so that any shift or loss shows.
 Picture test_pattern(int width, int height);
 
+// How many pixels of the picture are of the colour.
+int pixels_of(const Picture& p, std::uint32_t rgb);
+// Rows with more than wider_than pixels of the active caption's navy: a dialog is up and
+// active.
+int navy_rows(const Picture& p, int wider_than);
+
 struct TopWindow {
     unsigned long id = 0;
     bool override_redirect = false;

@@ -16,6 +16,7 @@
 
 #include "backend/sdl/x11_capture.h"
 #include "backend/sdl/x11_dpi.h"
+#include "backend/sdl/x11_drawn_window.h"
 #include "backend/sdl/x11_hold.h"
 #include "backend/sdl/x11_key_input.h"
 #include "backend/sdl/x11_shared_screen.h"
@@ -224,23 +225,18 @@ void X11GuardedBackend::take_x_events() {
     while (x_ready_ ? XPending(x_->display) : XEventsQueued(x_->display, QueuedAlready)) {
         XEvent e;
         XNextEvent(x_->display, &e);
-        if (e.xany.window != x_->window) continue;
-        switch (e.type) {
-        case ConfigureNotify:
-            if (e.xconfigure.width != width_ || e.xconfigure.height != height_) {
-                width_ = std::max(1, e.xconfigure.width);
-                height_ = std::max(1, e.xconfigure.height);
-                pending_.push_back({.kind = InputKind::ScreenResized, .x = width_, .y = height_});
-            }
+        switch (drawn_window_event(e, x_->window, width_, height_)) {
+        case DrawnWindowEvent::Resized:
+            pending_.push_back({.kind = InputKind::ScreenResized, .x = width_, .y = height_});
             break;
-        case Expose:
-            exposed = exposed || e.xexpose.count == 0;
+        case DrawnWindowEvent::Exposed:
+            exposed = true;
             break;
-        case DestroyNotify:
+        case DrawnWindowEvent::Destroyed:
             // The guardian makes a new window and a new saver for it.
             end_by_guardian(1);
             break;
-        default:
+        case DrawnWindowEvent::Nothing:
             break;
         }
     }
@@ -302,32 +298,21 @@ bool X11GuardedBackend::quit_pending() {
 void X11GuardedBackend::present(const Surface& screen, std::span<const Rect> changed) {
     screen_ = &screen;
     const bool shared = x_->shared && screen.pixels().data() == x_->shared->pixels().data();
-    XImage* image = nullptr;
     if (!shared) {
-        // An image over the surface's own pixels, given back before Xlib could free them.
-        image = XCreateImage(x_->display, x_->visual, static_cast<unsigned>(x_->depth), ZPixmap, 0,
-                             reinterpret_cast<char*>(const_cast<std::uint32_t*>(screen.pixels().data())),
-                             static_cast<unsigned>(screen.width()), static_cast<unsigned>(screen.height()), 32, screen.width() * 4);
-        if (!image) return;
+        put_surface(x_->display, x_->window, x_->gc, x_->visual, x_->depth, screen, changed);
+        XFlush(x_->display);
+        return;
     }
     bool put = false;
     for (const Rect& r : changed) {
         const Rect part = intersect(r, screen.bounds());
         if (part.empty()) continue;
         put = true;
-        if (shared)
-            x_->shared->put(x_->window, part, part.left, part.top);
-        else
-            XPutImage(x_->display, x_->window, x_->gc, image, part.left, part.top, part.left, part.top,
-                      static_cast<unsigned>(part.width()), static_cast<unsigned>(part.height()));
-    }
-    if (image) {
-        image->data = nullptr;
-        XDestroyImage(image);
+        x_->shared->put(x_->window, part, part.left, part.top);
     }
     // One wait for the server per presentation: after it the program may draw over what
     // the server has read.
-    if (shared && put) x_->shared->sync();
+    if (put) x_->shared->sync();
     else XFlush(x_->display);
 }
 

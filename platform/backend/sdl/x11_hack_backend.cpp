@@ -15,6 +15,7 @@
 
 #include "backend/sdl/x11_capture.h"
 #include "backend/sdl/x11_dpi.h"
+#include "backend/sdl/x11_drawn_window.h"
 #include "backend/sdl/x11_error_trap.h"
 #include "backend/sdl/x11_errors.h"
 #include "kernel/product.h"
@@ -154,23 +155,18 @@ void X11HackBackend::take_events() {
     while (XPending(x_->display)) {
         XEvent e;
         XNextEvent(x_->display, &e);
-        if (e.xany.window != x_->window) continue;
-        switch (e.type) {
-        case ConfigureNotify:
-            if (e.xconfigure.width != width_ || e.xconfigure.height != height_) {
-                width_ = std::max(1, e.xconfigure.width);
-                height_ = std::max(1, e.xconfigure.height);
-                pending_.push_back({.kind = InputKind::ScreenResized, .x = width_, .y = height_});
-            }
+        switch (drawn_window_event(e, x_->window, width_, height_)) {
+        case DrawnWindowEvent::Resized:
+            pending_.push_back({.kind = InputKind::ScreenResized, .x = width_, .y = height_});
             break;
-        case Expose:
-            exposed = exposed || e.xexpose.count == 0;
+        case DrawnWindowEvent::Exposed:
+            exposed = true;
             break;
-        case DestroyNotify:
+        case DrawnWindowEvent::Destroyed:
             // The framework took its window away: nothing is left to draw into.
             pending_.push_back({.kind = InputKind::Quit, .exit_code = 0});
             break;
-        default:
+        case DrawnWindowEvent::Nothing:
             break;
         }
     }
@@ -205,20 +201,7 @@ void X11HackBackend::wait(std::optional<std::uint64_t> deadline_ms) {
 
 void X11HackBackend::present(const Surface& screen, std::span<const Rect> changed) {
     screen_ = &screen;
-    // An image over the surface's own pixels, given back before Xlib could free them.
-    XImage* image = XCreateImage(x_->display, x_->visual, static_cast<unsigned>(x_->depth), ZPixmap, 0,
-                                 reinterpret_cast<char*>(const_cast<std::uint32_t*>(screen.pixels().data())),
-                                 static_cast<unsigned>(screen.width()), static_cast<unsigned>(screen.height()), 32,
-                                 screen.width() * 4);
-    if (!image) return;
-    for (const Rect& r : changed) {
-        const Rect part = intersect(r, screen.bounds());
-        if (part.empty()) continue;
-        XPutImage(x_->display, x_->window, x_->gc, image, part.left, part.top, part.left, part.top,
-                  static_cast<unsigned>(part.width()), static_cast<unsigned>(part.height()));
-    }
-    image->data = nullptr;
-    XDestroyImage(image);
+    put_surface(x_->display, x_->window, x_->gc, x_->visual, x_->depth, screen, changed);
     XFlush(x_->display);
 }
 

@@ -1,0 +1,29 @@
+// A window that the program draws into but another program owns (the framework's in hack
+// mode, the guardian's under the guardian): its pictures put over the connection, and what
+// the server reports of it.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <span>
+
+#include "geometry/geometry.h"
+#include "geometry/surface.h"
+
+namespace plat {
+
+// Puts the changed parts of the surface on the window through the connection (no shared
+// memory), at the same places; the caller flushes.
+void put_surface(Display* display, Window window, GC gc, Visual* visual, int depth, const Surface& screen,
+                 std::span<const Rect> changed);
+
+enum class DrawnWindowEvent {
+    Nothing,    // of another window, or of no interest
+    Resized,    // width and height hold the new size
+    Exposed,    // the last of a run of exposures: the window wants its picture again
+    Destroyed,  // its owner took it away
+};
+
+DrawnWindowEvent drawn_window_event(const XEvent& e, Window window, int& width, int& height);
+
+}  // namespace plat
