@@ -72,6 +72,9 @@ void blit(Surface& s, const Region& clip, int dx, int dy, int w, int h, int sx, 
     // to end, source and destination alike, and take one memmove for all of them.
     if (rop == Rop::Copy && clip.rects().size() == 1 && lo == area.left && hi == area.right &&
         area.top + oy >= 0 && area.bottom + oy <= height) {
+        // Where the display shows pieces of the pixels at an offset, a large move is left
+        // to it, and the pixels stay where they are until something reads them.
+        if (s.defer_move(area, static_cast<int>(-ox), static_cast<int>(-oy))) return;
         const std::size_t row_bytes = static_cast<std::size_t>(area.width()) * sizeof(std::uint32_t);
         auto move_row = [&](int y) { std::memmove(s.row(y) + area.left, s.row(static_cast<int>(y + oy)) + (area.left + ox), row_bytes); };
         if (area.width() == width)

@@ -12,6 +12,13 @@ constexpr std::size_t kNarrowFill = 8;
 void fill(Surface& s, const Region& clip, const Rect& r, std::uint32_t xrgb) {
     const Rect area = intersect(r, s.bounds());
     if (area.empty()) return;
+    if (s.scene()) {
+        for (const Rect& c : clip.rects()) {
+            const Rect i = intersect(c, area);
+            if (!i.empty()) s.defer_fill(i, xrgb);
+        }
+        return;
+    }
     const bool stream = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()) *
                             sizeof(std::uint32_t) >= streaming_threshold();
     Rect dirty{};

@@ -3,12 +3,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <new>
 #include <span>
 #include <vector>
 
 #include "base/verify.h"
 #include "geometry/geometry.h"
+#include "geometry/scene.h"
 
 namespace plat {
 
@@ -50,16 +53,25 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     Rect bounds() const { return {0, 0, width_, height_}; }
+    // Every read or write of the pixels first brings them up to date with a deferred scene.
     std::uint32_t* row(int y) {
+        settle();
         PLAT_VERIFY(y >= 0 && y < height_);
         return pixels_ + static_cast<std::size_t>(y) * width_;
     }
     const std::uint32_t* row(int y) const {
+        settle();
         PLAT_VERIFY(y >= 0 && y < height_);
         return pixels_ + static_cast<std::size_t>(y) * width_;
     }
-    std::span<std::uint32_t> pixels() { return {pixels_, size()}; }
-    std::span<const std::uint32_t> pixels() const { return {pixels_, size()}; }
+    std::span<std::uint32_t> pixels() {
+        settle();
+        return {pixels_, size()};
+    }
+    std::span<const std::uint32_t> pixels() const {
+        settle();
+        return {pixels_, size()};
+    }
     std::uint32_t at(int x, int y) const {
         PLAT_VERIFY(x >= 0 && x < width_);
         return row(y)[x];
@@ -77,14 +89,67 @@ public:
     }
     bool has_dirty() const { return !dirty_.empty(); }
 
+    // Deferred drawing, for a display that can show pieces of the pixels at an offset and fill
+    // in colour itself (scene.h). From here on the screen is what the window shows: nothing
+    // is read into the pixels until something reads them, and then read_shown() brings the
+    // window's picture into storage() (false: it could not, and the picture is black).
+    void defer_from_window(std::function<bool()> read_shown) {
+        read_shown_ = std::move(read_shown);
+        scene_ = std::make_unique<Scene>(Scene::shown(bounds()));
+    }
+    // The pieces the screen is made of while the pixels lag behind it; null when they do not.
+    const Scene* scene() const { return scene_.get(); }
+    // The pixels as they stand, not brought up to date: for a display that shows the scene.
+    const std::uint32_t* storage() const { return pixels_; }
+    // Paints r (on the surface) in one colour as a piece of the scene; false without one.
+    bool defer_fill(const Rect& r, std::uint32_t xrgb) {
+        if (!scene_) return false;
+        scene_->fill(r, xrgb);
+        mark_dirty(r);
+        return true;
+    }
+    // Moves the pixels of dst.offset(-mx, -my), all on the surface, to dst as a piece of the
+    // scene, starting one if the move is large enough to be worth it; false when it is not
+    // kept, and the caller moves the pixels itself.
+    bool defer_move(const Rect& dst, int mx, int my) {
+        if (!read_shown_ || dst.empty()) return false;
+        const Rect src = dst.offset(-mx, -my);
+        if (intersect(src, bounds()) != src || intersect(dst, bounds()) != dst) return false;
+        if (scene_ && !scene_->can_move(src, mx, my)) {
+            if (!worth_a_scene(dst)) return false;
+            settle();
+        }
+        if (!scene_) {
+            if (!worth_a_scene(dst)) return false;
+            scene_ = std::make_unique<Scene>(Scene::stored(bounds()));
+        }
+        scene_->move(dst, mx, my);
+        mark_dirty(dst);
+        return true;
+    }
+    // Brings the pixels up to what the scene shows, and ends it.
+    void settle() const {
+        if (!scene_) return;
+        const std::unique_ptr<Scene> scene = std::move(scene_);
+        const bool shown_read = scene->has_shown() && read_shown_ && read_shown_();
+        scene->render(pixels_, width_, height_, shown_read);
+    }
+
 private:
     std::size_t size() const { return static_cast<std::size_t>(width_) * height_; }
+    // A move over a sixteenth of the screen: smaller ones cost less moved in place than the
+    // pieces they would leave.
+    bool worth_a_scene(const Rect& r) const {
+        return static_cast<std::size_t>(r.width()) * static_cast<std::size_t>(r.height()) * 16 >= size();
+    }
 
     int width_;
     int height_;
     Pixels own_;  // empty when the storage is another's (a shared image starts on a page)
     std::uint32_t* pixels_;
     std::vector<Rect> dirty_;
+    mutable std::unique_ptr<Scene> scene_;
+    std::function<bool()> read_shown_;  // set by a display that shows scenes
 };
 
 }  // namespace plat

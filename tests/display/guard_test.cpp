@@ -278,6 +278,66 @@ TEST_F(GuardedSaver, UnprotectedEndsWithItsSaver) {
     EXPECT_NE(guardian->err().find("not locked"), std::string::npos) << guardian->err();
 }
 
+// ---- the picture the intros move ----
+
+// Whether shot is the desktop's picture moved as far as a push down (rows) or right
+// (columns) takes it, black behind, or as a melt leaves it: each column moved down by its
+// own count, black above.
+bool moved_whole(const Picture& shot, const Picture& desktop, int intro) {
+    const int w = shot.width, h = shot.height;
+    auto column_moved = [&](int x, int c) {
+        for (int y = 0; y < h; ++y)
+            if (shot.at(x, y) != (y < c ? 0u : desktop.at(x, y - c))) return false;
+        return true;
+    };
+    if (intro == 5) {
+        int n = 0;
+        while (n < w && shot.at(n, h / 2) == 0) ++n;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (shot.at(x, y) != (x < n ? 0u : desktop.at(x - n, y))) return false;
+        return true;
+    }
+    for (int x = 0; x < w; ++x) {
+        const int probe = intro == 3 ? w / 2 : x;
+        int c = 0;
+        while (c < h && shot.at(probe, c) == 0) ++c;
+        // The desktop's own first pixel may be black too.
+        if (!column_moved(x, c) && !(c > 0 && column_moved(x, c - 1))) return false;
+    }
+    return true;
+}
+
+// A step that moves the picture reaches the screen as the picture moved, whole: the server
+// shows the desktop's picture at an offset, never one half brought up to date.
+TEST_F(GuardedSaver, IntrosThatMoveThePictureShowItMovedWhole) {
+    struct Case {
+        const char* name;
+        int intro;
+    };
+    for (const Case c : {Case{"push right", 5}, Case{"push down", 3}, Case{"melt", 12}}) {
+        SCOPED_TRACE(c.name);
+        write_settings(settings(c.intro, 300));
+        x_->set_root_picture(desktop_);
+        auto guardian = start_saver();
+        ASSERT_NE(wait_for_cover(*guardian), 0u) << guardian->err();
+        int moved = 0;
+        Picture last;
+        for (const auto until = std::chrono::steady_clock::now() + 20s; moved < 3 && std::chrono::steady_clock::now() < until;) {
+            // Two reads alike: between two steps, not in the middle of one.
+            const Picture a = x_->screenshot();
+            std::this_thread::sleep_for(30ms);
+            if (!(x_->screenshot() == a) || a == last) continue;
+            last = a;
+            ASSERT_TRUE(moved_whole(a, desktop_, c.intro)) << "after " << moved << " steps seen";
+            moved += !(a == desktop_);
+        }
+        EXPECT_EQ(moved, 3);
+        guardian->signal(SIGTERM);
+        EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
+    }
+}
+
 // ---- another client's ways past the cover ----
 
 struct Attack {

@@ -150,10 +150,29 @@ std::span<std::uint32_t> X11GuardedBackend::screen_storage() {
 
 void X11GuardedBackend::capture_desktop(Surface& screen) {
     // The window shows what the guardian captured (or black, after a fault): that is the
-    // picture the intro starts from.
-    const bool shared = x_->shared && screen.pixels().data() == x_->shared->pixels().data();
-    if (!(shared && x_->shared->capture({0, 0, width_, height_})) && !capture_window(x_->display, x_->window, screen))
+    // picture the intro starts from. Where the pixels are shared with the server, it stays in
+    // the window until something reads it; many intros never do.
+    if (x_->shared && screen.storage() == x_->shared->pixels().data()) {
+        screen.defer_from_window([this] { return read_shown_picture(); });
+        return;
+    }
+    if (!capture_window(x_->display, x_->window, screen))
         plat::tell("could not read the desktop's picture; the screen starts black");
+    let_picture_go();
+}
+
+bool X11GuardedBackend::read_shown_picture() {
+    if (x_->shared->capture({0, 0, width_, height_})) return true;
+    // The surface's own pixels are the shared ones; read through a view of them.
+    Surface view(width_, height_, x_->shared->pixels());
+    if (capture_window(x_->display, x_->window, view)) return true;
+    plat::tell("could not read the desktop's picture; the screen starts black");
+    return false;
+}
+
+void X11GuardedBackend::let_picture_go() {
+    if (picture_let_go_) return;
+    picture_let_go_ = true;
     guard::send_message(x_->channel, {.kind = guard::Kind::Captured});
 }
 
@@ -297,18 +316,36 @@ bool X11GuardedBackend::quit_pending() {
 
 void X11GuardedBackend::present(const Surface& screen, std::span<const Rect> changed) {
     screen_ = &screen;
-    const bool shared = x_->shared && screen.pixels().data() == x_->shared->pixels().data();
+    const bool shared = x_->shared && screen.storage() == x_->shared->pixels().data();
     if (!shared) {
         put_surface(x_->display, x_->window, x_->gc, x_->visual, x_->depth, screen, changed);
         XFlush(x_->display);
         return;
     }
+    const Scene* scene = screen.scene();
+    // Once nothing on the screen is the guardian's picture any more, it may let it go.
+    if (!scene || !scene->has_shown()) let_picture_go();
     bool put = false;
     for (const Rect& r : changed) {
         const Rect part = intersect(r, screen.bounds());
         if (part.empty()) continue;
-        put = true;
-        x_->shared->put(x_->window, part, part.left, part.top);
+        if (!scene) {
+            put = true;
+            x_->shared->put(x_->window, part, part.left, part.top);
+            continue;
+        }
+        for (const ScenePiece& piece : scene->pieces()) {
+            const Rect i = intersect(part, piece.rect);
+            if (i.empty()) continue;
+            switch (piece.kind) {
+            case ScenePiece::Kind::Shown: break;  // the window has it
+            case ScenePiece::Kind::Solid: x_->shared->fill(x_->window, i, piece.colour); break;
+            case ScenePiece::Kind::Stored:
+                put = true;
+                x_->shared->put(x_->window, i.offset(-piece.dx, -piece.dy), i.left, i.top);
+                break;
+            }
+        }
     }
     // One wait for the server per presentation: after it the program may draw over what
     // the server has read.

@@ -72,6 +72,10 @@ private:
     void look_without_waiting();
     void beat();
     void end_by_guardian(int exit_code);
+    // Reads the window's picture into the shared pixels; false (told) when it cannot.
+    bool read_shown_picture();
+    // Tells the guardian that its copy of the desktop's picture is no longer needed.
+    void let_picture_go();
 
     std::unique_ptr<X> x_;
     int width_ = 0;
@@ -91,6 +95,7 @@ private:
     std::optional<int> saver_window_;  // the program's screen-covering window
     bool closed_by_program_ = false;   // the program took its covering window away itself
     bool ended_ = false;               // the end came from outside: no leave to open
+    bool picture_let_go_ = false;
 };
 
 }  // namespace plat

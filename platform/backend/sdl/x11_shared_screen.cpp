@@ -58,7 +58,8 @@ struct SharedScreen::Parts {
     XImage* image = nullptr;
     GC gc = nullptr;
     bool attached = false;
-    std::thread mapping;  // maps the segment's pages into this process ahead of their use
+    std::uint32_t foreground = 0;  // the GC's, which starts black
+    std::thread mapping;  // maps the segment's pages into this process while the server fills them
 
     ~Parts() {
         if (mapping.joinable()) mapping.join();
@@ -112,11 +113,6 @@ std::unique_ptr<SharedScreen> SharedScreen::create(void* x_display, int width, i
     shmctl(parts->segment.shmid, IPC_RMID, nullptr);
     if (refused) return nullptr;
     parts->attached = true;
-    try {
-        parts->mapping = std::thread(map_pages, parts->segment.shmaddr, static_cast<std::size_t>(parts->image->bytes_per_line) * height);
-    } catch (const std::system_error&) {
-        // Without a thread the pages come by faults, as they are used.
-    }
 
     XGCValues values{};
     values.graphics_exposures = False;
@@ -137,8 +133,16 @@ bool SharedScreen::capture(const Rect& area) {
     if (area.width() != image.width || area.height() != image.height ||
         intersect(area, {0, 0, root.width, root.height}) != area)
         return false;
-    if (!XShmGetImage(display, DefaultRootWindow(display), &image, area.left, area.top, AllPlanes)) return false;
+    // The pages are made only now that a picture needs them: a screen that is never read
+    // costs no frame of memory.
+    try {
+        parts_->mapping = std::thread(map_pages, image.data, static_cast<std::size_t>(image.bytes_per_line) * image.height);
+    } catch (const std::system_error&) {
+        // Without a thread the pages come by faults, as they are used.
+    }
+    const bool read = XShmGetImage(display, DefaultRootWindow(display), &image, area.left, area.top, AllPlanes);
     if (parts_->mapping.joinable()) parts_->mapping.join();
+    if (!read) return false;
     // The byte above the colour is the server's to fill; the surface's pixels have none. Eight
     // at a time, which the compiler does in vector registers: a 4K screen is 32 MiB.
     const std::span<std::uint32_t> all = pixels();
@@ -159,6 +163,15 @@ bool SharedScreen::suits(unsigned long window) const {
 void SharedScreen::put(unsigned long window, const Rect& r, int x, int y) {
     XShmPutImage(parts_->display, window, parts_->gc, parts_->image, r.left, r.top, x, y, static_cast<unsigned>(r.width()),
                  static_cast<unsigned>(r.height()), False);
+}
+
+void SharedScreen::fill(unsigned long window, const Rect& r, std::uint32_t xrgb) {
+    if (xrgb != parts_->foreground) {
+        XSetForeground(parts_->display, parts_->gc, xrgb);
+        parts_->foreground = xrgb;
+    }
+    XFillRectangle(parts_->display, window, parts_->gc, r.left, r.top, static_cast<unsigned>(r.width()),
+                   static_cast<unsigned>(r.height()));
 }
 
 void SharedScreen::sync() { XSync(parts_->display, False); }

@@ -29,6 +29,8 @@ public:
     bool suits(unsigned long window) const;
     // Puts part r of the image on the window, at (x, y) of the window.
     void put(unsigned long window, const Rect& r, int x, int y);
+    // Fills r of the window with an XRGB colour, in the server.
+    void fill(unsigned long window, const Rect& r, std::uint32_t xrgb);
     // Waits until the server has read everything put: the program may then draw again over
     // what it read. Once per presentation, not per part.
     void sync();
