@@ -112,7 +112,7 @@ public:
     // scene, starting one if the move is large enough to be worth it; false when it is not
     // kept, and the caller moves the pixels itself.
     bool defer_move(const Rect& dst, int mx, int my) {
-        if (!read_shown_ || dst.empty()) return false;
+        if (!read_shown_ || moves_in_place_ || dst.empty()) return false;
         const Rect src = dst.offset(-mx, -my);
         if (intersect(src, bounds()) != src || intersect(dst, bounds()) != dst) return false;
         if (scene_ && !scene_->can_move(src, mx, my)) {
@@ -125,6 +125,12 @@ public:
         }
         scene_->move(dst, mx, my);
         mark_dirty(dst);
+        // Moves that break the picture into many pieces (a melt's strips) would cost the
+        // display a request a piece on every step: from here on they are made in place.
+        if (scene_->pieces().size() > kMostPieces) {
+            settle();
+            moves_in_place_ = true;
+        }
         return true;
     }
     // Brings the pixels up to what the scene shows, and ends it.
@@ -139,6 +145,7 @@ private:
     std::size_t size() const { return static_cast<std::size_t>(width_) * height_; }
     // A move over a sixteenth of the screen: smaller ones cost less moved in place than the
     // pieces they would leave.
+    static constexpr std::size_t kMostPieces = 64;
     bool worth_a_scene(const Rect& r) const {
         return static_cast<std::size_t>(r.width()) * static_cast<std::size_t>(r.height()) * 16 >= size();
     }
@@ -150,6 +157,7 @@ private:
     std::vector<Rect> dirty_;
     mutable std::unique_ptr<Scene> scene_;
     std::function<bool()> read_shown_;  // set by a display that shows scenes
+    bool moves_in_place_ = false;
 };
 
 }  // namespace plat

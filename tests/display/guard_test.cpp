@@ -323,7 +323,9 @@ TEST_F(GuardedSaver, IntrosThatMoveThePictureShowItMovedWhole) {
         ASSERT_NE(wait_for_cover(*guardian), 0u) << guardian->err();
         int moved = 0;
         Picture last;
-        for (const auto until = std::chrono::steady_clock::now() + 20s; moved < 3 && std::chrono::steady_clock::now() < until;) {
+        // A melt's strips break the picture up: after some steps they are made in place.
+        const int steps = c.intro == 12 ? 24 : 3;
+        for (const auto until = std::chrono::steady_clock::now() + 30s; moved < steps && std::chrono::steady_clock::now() < until;) {
             // Two reads alike: between two steps, not in the middle of one.
             const Picture a = x_->screenshot();
             std::this_thread::sleep_for(30ms);
@@ -332,7 +334,7 @@ TEST_F(GuardedSaver, IntrosThatMoveThePictureShowItMovedWhole) {
             ASSERT_TRUE(moved_whole(a, desktop_, c.intro)) << "after " << moved << " steps seen";
             moved += !(a == desktop_);
         }
-        EXPECT_EQ(moved, 3);
+        EXPECT_EQ(moved, steps);
         guardian->signal(SIGTERM);
         EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
     }
