@@ -143,8 +143,8 @@ FaceCache::FaceCache(fs::path file) : file_(std::move(file)) {
         answers_.clear();
         return;
     }
-    current_ = environment_ == match_environment() &&
-               std::all_of(watched_.begin(), watched_.end(), [](const Watched& w) { return state_of(w.path) == w.state; });
+    const auto unchanged = [](const Watched& w) { return state_of(w.path) == w.state; };
+    current_ = environment_ == match_environment() && std::all_of(watched_.begin(), watched_.end(), unchanged);
 }
 
 bool FaceCache::load() {

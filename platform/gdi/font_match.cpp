@@ -175,7 +175,6 @@ std::vector<FaceLocation> FontconfigMatcher::ranked(const FontRequest& request) 
     return out;
 }
 
-
 std::vector<FontFamily> FontconfigMatcher::families() const {
     const Pattern all(FcPatternCreate());
     FcPatternAddBool(all.get(), FC_SCALABLE, FcTrue);

@@ -167,7 +167,9 @@ TEST_F(ClockFace, AFaceFoundBeforeNeedsNoFontconfigAndDrawsTheSame) {
     // never started it.
     const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (dir / "cache").string(), "FC_DEBUG=1024"};
     const std::string settings = "FontFaceName=Courier New\nFontWeight=700\n";
-    const auto loaded_config = [](const std::string& trace) { return trace.find("Loading config file") != std::string::npos; };
+    const auto loaded_config = [](const std::string& trace) {
+        return trace.find("Loading config file") != std::string::npos;
+    };
     std::string trace;
     ASSERT_NO_FATAL_FAILURE(run_clock("2026-12-20T12:34:50", 3, settings, env, &trace));
     EXPECT_TRUE(loaded_config(trace)) << "the first run asks fontconfig";
