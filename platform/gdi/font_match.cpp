@@ -1,8 +1,14 @@
 #include "gdi/font_match.h"
 
+#include <errno.h>
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <string_view>
 
 #include "kernel/cp1252.h"
@@ -113,15 +119,36 @@ std::optional<FaceLocation> legacy_substitute(FcConfig* config, const LegacyFace
     return std::nullopt;
 }
 
-}  // namespace
-
-std::unique_ptr<FontMatcher> FontMatcher::create() {
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (config == nullptr) return nullptr;
-    return std::unique_ptr<FontMatcher>(new FontMatcher(config));
+// The letters of Windows-1252, which a family must be able to show to be offered.
+bool covers_letters(FcCharSet* chars) {
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        const char32_t c = cp1252_to_unicode(static_cast<unsigned char>(b));
+        const bool letter = (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (b >= 0xC0 && b != 0xD7 && b != 0xF7) ||
+                            b == 0x8A || b == 0x8C || b == 0x8E || b == 0x9A || b == 0x9C || b == 0x9E || b == 0x9F;
+        if (letter && !FcCharSetHasChar(chars, c)) return false;
+    }
+    return true;
 }
 
-std::optional<FaceLocation> FontMatcher::best(const FontRequest& request) const {
+// The state of the font machinery as fontconfig loaded it.
+class FontconfigMatcher final : public FontMatcher {
+public:
+    explicit FontconfigMatcher(FcConfig* config) : config_(config) {}
+
+    std::optional<FaceLocation> best(const FontRequest& request) const override;
+    std::vector<FaceLocation> ranked(const FontRequest& request) const override;
+    std::vector<FontFamily> families() const override;
+    std::string family_of(const FontRequest& request) const override;
+    std::vector<std::string> watched() const override;
+
+private:
+    struct ConfigDeleter {
+        void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+    };
+    std::unique_ptr<FcConfig, ConfigDeleter> config_;
+};
+
+std::optional<FaceLocation> FontconfigMatcher::best(const FontRequest& request) const {
     const std::string family = family_name(request.face);
     const LegacyFace* legacy = legacy_face(family.empty() ? "System" : family);
     const Pattern prepared = prepared_pattern(config_.get(), family, request);
@@ -135,7 +162,7 @@ std::optional<FaceLocation> FontMatcher::best(const FontRequest& request) const 
     return font ? location(font.get()) : std::nullopt;
 }
 
-std::vector<FaceLocation> FontMatcher::ranked(const FontRequest& request) const {
+std::vector<FaceLocation> FontconfigMatcher::ranked(const FontRequest& request) const {
     std::vector<FaceLocation> out;
     const Pattern prepared = prepared_pattern(config_.get(), family_name(request.face), request);
     if (!prepared) return out;
@@ -148,22 +175,7 @@ std::vector<FaceLocation> FontMatcher::ranked(const FontRequest& request) const 
     return out;
 }
 
-namespace {
-
-// The letters of Windows-1252, which a family must be able to show to be offered.
-bool covers_letters(FcCharSet* chars) {
-    for (int b = 0x20; b <= 0xFF; ++b) {
-        const char32_t c = cp1252_to_unicode(static_cast<unsigned char>(b));
-        const bool letter = (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (b >= 0xC0 && b != 0xD7 && b != 0xF7) ||
-                            b == 0x8A || b == 0x8C || b == 0x8E || b == 0x9A || b == 0x9C || b == 0x9E || b == 0x9F;
-        if (letter && !FcCharSetHasChar(chars, c)) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-std::vector<FontFamily> FontMatcher::families() const {
+std::vector<FontFamily> FontconfigMatcher::families() const {
     const Pattern all(FcPatternCreate());
     FcPatternAddBool(all.get(), FC_SCALABLE, FcTrue);
     const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
@@ -205,7 +217,7 @@ std::vector<FontFamily> FontMatcher::families() const {
     return out;
 }
 
-std::string FontMatcher::family_of(const FontRequest& request) const {
+std::string FontconfigMatcher::family_of(const FontRequest& request) const {
     const auto loc = best(request);
     if (!loc) return {};
     int count = 0;
@@ -217,6 +229,93 @@ std::string FontMatcher::family_of(const FontRequest& request) const {
         if (!asked.empty() && same_name(reinterpret_cast<const char*>(name), asked)) return utf8_to_cp1252(reinterpret_cast<const char*>(name));
     if (FcPatternGetString(face.get(), FC_FAMILY, 0, &name) != FcResultMatch) return {};
     return utf8_to_cp1252(reinterpret_cast<const char*>(name));
+}
+
+// Where a configuration file that is not there yet would be read from: the user's own, in
+// the XDG folder and the older places in the home folder.
+void add_user_config_paths(std::set<std::string>& paths) {
+    namespace fs = std::filesystem;
+    const char* home = std::getenv("HOME");
+    const bool has_home = home && home[0] == '/';
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    fs::path config;
+    if (xdg && xdg[0] == '/') config = xdg;
+    else if (has_home) config = fs::path(home) / ".config";
+    if (!config.empty()) {
+        paths.insert((config / "fontconfig").string());
+        paths.insert((config / "fontconfig" / "fonts.conf").string());
+        paths.insert((config / "fontconfig" / "conf.d").string());
+    }
+    if (has_home) {
+        paths.insert((fs::path(home) / ".fonts.conf").string());
+        paths.insert((fs::path(home) / ".fonts.conf.d").string());
+    }
+}
+
+void add_all(std::set<std::string>& paths, FcStrList* list, bool with_folders) {
+    if (list == nullptr) return;
+    while (const FcChar8* item = FcStrListNext(list)) {
+        const std::filesystem::path path(reinterpret_cast<const char*>(item));
+        paths.insert(path.string());
+        // A file that appears beside a loaded one (local.conf beside fonts.conf) is read too.
+        if (with_folders && path.has_parent_path()) paths.insert(path.parent_path().string());
+    }
+    FcStrListDone(list);
+}
+
+std::vector<std::string> FontconfigMatcher::watched() const {
+    std::set<std::string> paths;
+    add_all(paths, FcConfigGetConfigFiles(config_.get()), true);
+    add_all(paths, FcConfigGetConfigDirs(config_.get()), false);
+    // Every folder of fonts, those below the configured ones too: a font added to or taken
+    // from any of them changes its folder's time, which is also how fontconfig's own cache
+    // sees it.
+    add_all(paths, FcConfigGetFontDirs(config_.get()), false);
+    add_user_config_paths(paths);
+    return {paths.begin(), paths.end()};
+}
+
+}  // namespace
+
+std::unique_ptr<FontMatcher> FontMatcher::create() {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) return nullptr;
+    return std::make_unique<FontconfigMatcher>(config);
+}
+
+std::string match_key(const FontRequest& request) {
+    // Rules may test the program's name, which fontconfig takes from the running file.
+    static const std::string program = [] {
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return ec ? std::string(program_invocation_short_name) : exe.filename().string();
+    }();
+    std::string key;
+    key += request.weight >= 600 ? 'b' : 'n';
+    key += request.italic ? 'i' : 'r';
+    key += program;
+    key += '/';
+    key += family_name(request.face);
+    return key;
+}
+
+std::string match_environment() {
+    // Where the configuration comes from, the languages it prefers (from the locale when
+    // FC_LANG is not set), the user's folders and the desktop's name, which rules may test.
+    static constexpr const char* kNames[] = {
+        "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FC_LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE",
+        "LANG", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CURRENT_DESKTOP"};
+    std::string env;
+    for (const char* name : kNames) {
+        const char* value = std::getenv(name);
+        env += name;
+        if (value) {
+            env += '=';
+            env += value;
+        }
+        env += '\n';
+    }
+    return env;
 }
 
 }  // namespace plat::fontdetail

@@ -26,6 +26,8 @@ const Product& product() {
     return *current();
 }
 
+bool has_product() { return current().has_value(); }
+
 std::string product_variable(std::string_view suffix) {
     std::string name;
     for (const char c : product().name) name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;

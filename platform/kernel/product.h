@@ -16,6 +16,8 @@ struct Product {
 void set_product(const Product& product);
 // The product set; the platform used before one is set is a fault, told and stopped.
 const Product& product();
+// Whether one is set: for what can go without the product's folders (a bare font library).
+bool has_product();
 // The product's environment variable with that suffix: its name in capitals, "_", the suffix.
 std::string product_variable(std::string_view suffix);
 // A line for the user on standard error, after the command's name.

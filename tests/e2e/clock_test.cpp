@@ -78,15 +78,22 @@ protected:
     TempDir dir;
     std::vector<Picture> shots;  // shots[0] is the desktop, shots[k] the screen after tick k
 
-    void run_clock(const std::string& start, int ticks, const std::string& extra_settings = "") {
+    // With output, the run's standard output and error both land there.
+    void run_clock(const std::string& start, int ticks, const std::string& extra_settings = "",
+                   const std::vector<std::string>& env = {}, std::string* output = nullptr) {
         write_file(dir / "control.ini",
                    "[Screen Saver.Olvenar]\nintroType=-3\n[Screen Saver.Olvenar Dad4]\nSpeed=1000\n" + extra_settings);
         write_picture(dir / "desktop.png", noise_picture(W, H, 7));
-        const RunResult r = run_headless({"--screen", "320x240", "--start", start, "--desktop",
-                                          (dir / "desktop.png").string(), "--profile-dir", dir.path().string(),
-                                          "--shot", "0:" + (dir / "first.png").string(), "--shots",
-                                          (dir / "ticks").string(), "--stop-after",
-                                          std::to_string(ticks * 1000 + 500), "/s"});
+        shots.clear();
+        const std::vector<std::string> args = {"--screen", "320x240", "--start", start, "--desktop",
+                                               (dir / "desktop.png").string(), "--profile-dir", dir.path().string(),
+                                               "--shot", "0:" + (dir / "first.png").string(), "--shots",
+                                               (dir / "ticks").string(), "--stop-after",
+                                               std::to_string(ticks * 1000 + 500), "/s"};
+        std::vector<std::string> merged = {"-c", "exec \"$0\" \"$@\" >&2", OLVENAR_HEADLESS};
+        merged.insert(merged.end(), args.begin(), args.end());
+        const RunResult r = output ? run("/bin/sh", merged, env) : run_headless(args, env);
+        if (output) *output = r.err;
         ASSERT_EQ(r.exit_code, 124) << r.err;
         auto first = read_picture(dir / "first.png");
         ASSERT_TRUE(first);
@@ -153,6 +160,31 @@ TEST_F(ClockFace, ATextBoxLargerThanTheScreenIsCutAndClipped) {
     bool some_ink = false;
     for (std::uint32_t px : shots[1].pixels) some_ink = some_ink || px != 0;
     EXPECT_TRUE(some_ink);
+}
+
+TEST_F(ClockFace, AFaceFoundBeforeNeedsNoFontconfigAndDrawsTheSame) {
+    // fontconfig traces the configuration files it loads (FC_DEBUG): a start that loads none
+    // never started it.
+    const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (dir / "cache").string(), "FC_DEBUG=1024"};
+    const std::string settings = "FontFaceName=Courier New\nFontWeight=700\n";
+    const auto loaded_config = [](const std::string& trace) {
+        return trace.find("Loading config file") != std::string::npos;
+    };
+    std::string trace;
+    ASSERT_NO_FATAL_FAILURE(run_clock("2026-12-20T12:34:50", 3, settings, env, &trace));
+    EXPECT_TRUE(loaded_config(trace)) << "the first run asks fontconfig";
+    const std::vector<Picture> first = shots;
+    ASSERT_TRUE(std::filesystem::exists(dir / "cache" / "olvenar" / "faces"));
+
+    ASSERT_NO_FATAL_FAILURE(run_clock("2026-12-20T12:34:50", 3, settings, env, &trace));
+    EXPECT_FALSE(loaded_config(trace)) << trace.substr(0, 400);
+    EXPECT_TRUE(shots == first) << "the kept face draws other pixels";
+
+    // A damaged cache is read as none: fontconfig answers again, the same.
+    write_file(dir / "cache" / "olvenar" / "faces", "olvenar faces 1\nE 7:");
+    ASSERT_NO_FATAL_FAILURE(run_clock("2026-12-20T12:34:50", 3, settings, env, &trace));
+    EXPECT_TRUE(loaded_config(trace));
+    EXPECT_TRUE(shots == first);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -62,11 +63,19 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
     for (std::string& s : storage) argv.push_back(s.data());
     argv.push_back(nullptr);
 
+    // A variable given replaces the one inherited: the first of a name is the one read.
+    std::vector<std::string> given{"TZ=UTC"};
+    given.insert(given.end(), env.begin(), env.end());
+    const auto replaced = [&](const char* e) {
+        return std::any_of(given.begin(), given.end(), [&](const std::string& g) {
+            const std::size_t eq = g.find('=');
+            return eq != std::string::npos && std::strncmp(e, g.c_str(), eq + 1) == 0;
+        });
+    };
     std::vector<std::string> env_storage;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "TZ=", 3) != 0) env_storage.emplace_back(*e);
-    env_storage.emplace_back("TZ=UTC");
-    env_storage.insert(env_storage.end(), env.begin(), env.end());
+        if (!replaced(*e)) env_storage.emplace_back(*e);
+    env_storage.insert(env_storage.end(), given.begin(), given.end());
     std::vector<char*> envp;
     for (std::string& s : env_storage) envp.push_back(s.data());
     envp.push_back(nullptr);
