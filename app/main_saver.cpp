@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "backend/sdl/x11_compose_cache.h"
 #include "backend/sdl/x11_guarded_backend.h"
 #include "kernel/xdg_folders.h"
 #include "startup/dpi_option.h"
@@ -26,6 +27,8 @@ int run_guarded(plat::GuardedOptions options, bool again) {
         options.icon_height = icon->height;
         options.icon = icon->pixels;
     }
+    // Its key input opens Xlib's input method, which reads a compiled Compose table from there.
+    plat::use_compose_cache();
     auto opened = plat::X11GuardedBackend::open(options);
     if (!opened) {
         // No reason: the display went, which the guardian on it tells.
