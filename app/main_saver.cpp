@@ -73,7 +73,7 @@ int main() {
     ::unsetenv("OLVENAR_GUARDIAN");
     ::unsetenv("OLVENAR_GUARDIAN_AGAIN");
     if (!options) {
-        std::fprintf(stderr, "olvenar: OLVENAR_GUARDIAN is set by the guardian alone\n");
+        std::fprintf(stderr, "olvenar-saver: OLVENAR_GUARDIAN is set by the guardian alone\n");
         return kUsageExitCode;
     }
     plat::GuardedOptions guarded = *options;

@@ -317,17 +317,26 @@ TEST_F(GuardedSaver, TheSaverLoadsNoSdl) {
     EXPECT_TRUE(x_->viewable_windows().empty());
 }
 
-// Started by hand, the saver says in one line who starts it and runs nothing.
+// Started by hand, the saver says in one line who starts it and runs nothing. The full
+// program, started as the saver by a guardian of an older install, hands the run to it.
 TEST(SaverProgram, RunsOnlyUnderItsGuardian) {
+    struct Case {
+        const char* program;
+        const char* guardian;  // OLVENAR_GUARDIAN; empty: unset
+        const char* told;
+    };
+    const Case cases[] = {{"olvenar-saver", "", "olvenar-saver: runs only under its guardian"},
+                          {"olvenar-saver", "garbage", "olvenar-saver: OLVENAR_GUARDIAN"},
+                          {"olvenar-program", "garbage", "olvenar-saver: OLVENAR_GUARDIAN"}};
     TempDir dir;
-    const std::string saver = (std::filesystem::path(OLVENAR_BIN).parent_path() / "olvenar-saver").string();
-    for (const char* guardian : {"", "garbage"}) {
+    for (const Case& c : cases) {
+        const std::string program = (std::filesystem::path(OLVENAR_BIN).parent_path() / c.program).string();
         // An empty value leaves the variable out.
-        ChildProcess run(saver, {"/s"}, {{"DISPLAY", ""}, {"OLVENAR_GUARDIAN", guardian}}, dir / "saver.err");
-        EXPECT_EQ(run.wait_for_exit(kStartUp), 2) << guardian;
+        ChildProcess run(program, {"/s"}, {{"DISPLAY", ""}, {"OLVENAR_GUARDIAN", c.guardian}}, dir / "saver.err");
+        EXPECT_EQ(run.wait_for_exit(kStartUp), 2) << c.program << " " << c.guardian;
         const std::string err = run.err();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_NE(err.find(*guardian ? "OLVENAR_GUARDIAN" : "olvenar /s"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.told), std::string::npos) << err;
     }
 }
 
