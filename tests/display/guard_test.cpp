@@ -268,7 +268,9 @@ TEST_P(SaverFault, NeverOpensTheScreen) {
         ASSERT_TRUE(guardian->running()) << "a wrong password ended it: " << guardian->err();
     }
     ASSERT_TRUE(bring_dialog());
-    // The right password opens the screen: the watching ends there.
+    // Enough looks at the screen to have caught an opening, however quickly the new savers
+    // came up. The right password opens the screen: the watching ends there.
+    eventually([&] { return watcher.reads() > 100; }, kStartUp);
     watcher.stop();
     right_password();
     EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
