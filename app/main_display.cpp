@@ -1,15 +1,19 @@
-// olvenar: the saver on the real display. The arguments, joined by single blanks, are the
-// program's command line; OLVENAR_WINDOWED=WxH shows the screen as an ordinary window.
+// olvenar-program: the program on the real display, as olvenar (the guardian) starts it for
+// every command line but the saver's on X11, whose saver is olvenar-saver. The arguments,
+// joined by single blanks, are the program's command line; OLVENAR_WINDOWED=WxH shows the
+// screen as an ordinary window.
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "backend/sdl/sdl_backend.h"
-#include "backend/sdl/x11_guarded_backend.h"
 #include "backend/sdl/x11_hack_backend.h"
 #include "kernel/instance_lock.h"
 #include "kernel/xdg_folders.h"
@@ -24,14 +28,12 @@
 namespace {
 
 constexpr const char* kCommand = "olvenar";
-constexpr unsigned kWindowIconId = 100;  // the program's icon
 // The service is unavailable: scripts tell "no display" from the program's own exit codes.
 constexpr int kNoDisplayExitCode = 69;
 constexpr int kUsageExitCode = 2;
 
-plat::WindowIcon window_icon(const plat::ResourceTable& program) {
-    for (const plat::IconResource& icon : program.icons)
-        if (icon.id == kWindowIconId) return {icon.width, icon.height, icon.pixels};
+plat::WindowIcon window_icon() {
+    if (const plat::IconResource* icon = app::window_icon()) return {icon->width, icon->height, icon->pixels};
     return {};
 }
 
@@ -83,41 +85,16 @@ int run_hack_mode(const plat::HackMode& hack, std::optional<int> dpi) {
     return exit_code;
 }
 
-// Under the guardian, which holds the screen and the input: the saver, drawing into the
-// guardian's window and taking input from its channel.
-int run_guarded(plat::GuardedOptions options, bool again) {
-    if (const auto icon = window_icon(plat::ProgramResources); icon.width > 0) {
-        options.icon_width = icon.width;
-        options.icon_height = icon.height;
-        options.icon = icon.argb;
-    }
-    auto opened = plat::X11GuardedBackend::open(options);
-    if (!opened) {
-        // No reason: the display went, which the guardian on it tells.
-        if (const std::string& why = opened.error().reason; !why.empty())
-            std::fprintf(stderr, "olvenar: the saver cannot start under its guardian: %s\n", why.c_str());
-        return 1;
-    }
-    const std::unique_ptr<plat::X11GuardedBackend> backend = std::move(opened).value();
-    plat::StartOptions start;
-    start.program = app::saver_program(kCommand);
-    start.profile_dir = plat::default_profile_dir();
-    // The guardian holds the instance lock for it.
-    start.command_line = "/s";
-    // A settings file that goes bad while the screen is guarded does not turn the guard off,
-    // nor one that went bad after the guardian read it.
-    start.hold_last_reading = true;
-    if (options.settings >= 0) {
-        std::string bytes;
-        char buffer[65536];
-        ssize_t n;
-        while ((n = ::pread(options.settings, buffer, sizeof buffer, static_cast<off_t>(bytes.size()))) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
-        ::close(options.settings);
-        start.last_reading = plat::StartOptions::Reading{"control.ini", std::move(bytes)};
-    }
-    // After a fault the cover is black: there is no picture left for an intro to wipe.
-    if (again) start.settings.push_back({app::kCollectionSection, "introType", "-3"});
-    return plat::run_program(*backend, start);
+// A guardian of an install older than this one (replaced while it runs) starts this program
+// as its saver: that is olvenar-saver's work, which lies beside it.
+int pass_to_saver(char** argv) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::string saver = (self.parent_path() / "olvenar-saver").string();
+    if (!ec) ::execv(saver.c_str(), argv);
+    std::fprintf(stderr, "olvenar: cannot run the saver %s: %s\n", saver.c_str(),
+                 ec ? ec.message().c_str() : std::strerror(errno));
+    return 127;
 }
 
 }  // namespace
@@ -126,27 +103,9 @@ int main(int argc, char** argv) {
     plat::set_product(app::saver_program(kCommand).product);
     if (const auto answered = app::answer_gnu_options(std::vector<std::string>(argv + 1, argv + argc), stdout))
         return *answered;
-    if (const char* guardian = std::getenv("OLVENAR_GUARDIAN")) {
-        const auto options = plat::guarded_options_from(guardian);
-        const bool again = std::getenv("OLVENAR_GUARDIAN_AGAIN") != nullptr;
-        // Nothing this process starts is taken for the guardian's saver.
-        ::unsetenv("OLVENAR_GUARDIAN");
-        ::unsetenv("OLVENAR_GUARDIAN_AGAIN");
-        if (!options) {
-            std::fprintf(stderr, "olvenar: OLVENAR_GUARDIAN is set by the guardian alone\n");
-            return kUsageExitCode;
-        }
-        plat::GuardedOptions guarded = *options;
-        const auto dpi = plat::dpi_from_environment();
-        if (!dpi) {
-            std::fprintf(stderr, "olvenar: %s\n", dpi.error().reason.c_str());
-            return kUsageExitCode;
-        }
-        guarded.dpi = *dpi;
-        return run_guarded(guarded, again);
-    }
+    if (std::getenv("OLVENAR_GUARDIAN")) return pass_to_saver(argv);
     plat::SdlOptions options;
-    options.icon = window_icon(plat::ProgramResources);
+    options.icon = window_icon();
     if (const char* windowed = std::getenv("OLVENAR_WINDOWED"); windowed && *windowed) {
         const auto size = plat::parse_size(windowed, 16384);
         if (!size) {

@@ -13,6 +13,8 @@ constexpr plat::HackSetting kHackSettings[] = {
     {"font-size", "PIXELS", kSaverSection, FontHeightKey, 0, 999, true},
 };
 
+constexpr unsigned kWindowIconId = 100;  // the program's icon
+
 }  // namespace
 
 plat::ProgramModule saver_program(std::string_view command) {
@@ -22,6 +24,12 @@ plat::ProgramModule saver_program(std::string_view command) {
     program.product = {"olvenar", command, "Olvenar"};
     program.hack_settings = kHackSettings;
     return program;
+}
+
+const plat::IconResource* window_icon() {
+    for (const plat::IconResource& icon : plat::ProgramResources.icons)
+        if (icon.id == kWindowIconId) return &icon;
+    return nullptr;
 }
 
 }  // namespace app

@@ -23,4 +23,7 @@ inline constexpr const char* kCollectionSection = "Screen Saver.Olvenar";
 // command: the program's command, whose messages these are.
 plat::ProgramModule saver_program(std::string_view command);
 
+// The icon the desktop shows for the program's windows; none when the resources lack it.
+const plat::IconResource* window_icon();
+
 }  // namespace app

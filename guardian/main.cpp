@@ -51,32 +51,40 @@ int lost_display(Display* display) {
 // the guardian's own requests: they are answered by the events, never by ending.
 int ignore_error(Display*, XErrorEvent*) { return 0; }
 
+// One of the saver's programs, or none with one line that says it is missing.
+std::optional<std::filesystem::path> installed(std::string_view name) {
+    auto path = guardian::program_path(name);
+    if (!path)
+        std::fprintf(stderr, "olvenar: the saver's program (%.*s) is not installed beside olvenar\n",
+                     static_cast<int>(name.size()), name.data());
+    return path;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // The settings' folder and the instance lock are the saver's, which it shares.
     plat::set_product({"olvenar", "olvenar", "Olvenar"});
-    const auto program = guardian::program_path();
-    if (!program) {
-        std::fprintf(stderr, "olvenar: the saver's program (olvenar-program) is not installed beside olvenar\n");
-        return 127;
-    }
     ::unsetenv("OLVENAR_GUARDIAN");
     ::unsetenv("OLVENAR_GUARDIAN_AGAIN");
     // On X11 the saver runs guarded; a trial window, another display system or none at all
     // is the program's own business.
     if (is_saver_command_line(argc, argv) && !is_set("OLVENAR_WINDOWED") && is_set("DISPLAY")) {
+        const auto saver = installed(guardian::kSaverName);
+        if (!saver) return 127;
         XSetIOErrorHandler(lost_display);
         if (Display* display = XOpenDisplay(nullptr)) {
             XSetErrorHandler(ignore_error);
             const auto lock = plat::display_lock_path(std::getenv("DISPLAY"));
             if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", lock.error().reason.c_str());
-            const guardian::GuardOptions options{*program, plat::default_profile_dir(), lock.value_or("")};
+            const guardian::GuardOptions options{*saver, plat::default_profile_dir(), lock.value_or("")};
             const int code = guardian::guard_screen(display, options);
             XCloseDisplay(display);
             return code;
         }
     }
+    const auto program = installed(guardian::kProgramName);
+    if (!program) return 127;
     std::vector<char*> args(argv, argv + argc);
     const std::string path = program->string();
     args[0] = const_cast<char*>(path.c_str());

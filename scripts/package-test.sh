@@ -17,7 +17,8 @@ root="$scratch/root"
 dpkg -x "$deb" "$root"
 # Under /usr, whatever prefix the build was configured with.
 metainfo=usr/share/metainfo/invalid.olvenar.olvenar.metainfo.xml
-for f in usr/bin/olvenar usr/bin/olvenar-headless usr/libexec/olvenar/olvenar-program usr/share/man/man1/olvenar.1.gz \
+for f in usr/bin/olvenar usr/bin/olvenar-headless usr/libexec/olvenar/olvenar-program usr/libexec/olvenar/olvenar-saver \
+         usr/share/man/man1/olvenar.1.gz \
          usr/share/man/man1/olvenar-headless.1.gz usr/share/applications/olvenar.desktop "$metainfo" \
          usr/share/icons/hicolor/scalable/apps/olvenar.svg usr/share/doc/olvenar/copyright \
          usr/share/olvenar/olvenar.hlp usr/share/xscreensaver/config/olvenar.xml; do

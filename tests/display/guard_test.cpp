@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -62,6 +63,21 @@ std::size_t resident_kib(pid_t pid) {
     for (std::string line; std::getline(status, line);)
         if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6));
     return 0;
+}
+
+// The libraries a running process has mapped whose names contain part ("libSDL2").
+int mapped_libraries(pid_t pid, const std::string& part) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::set<std::string> found;
+    for (std::string line; std::getline(maps, line);)
+        if (const auto slash = line.find('/'); slash != std::string::npos && line.find(part, slash) != std::string::npos)
+            found.insert(line.substr(slash));
+    return static_cast<int>(found.size());
+}
+
+std::string program_of(pid_t pid) {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).filename().string();
 }
 
 // A client that reads the whole screen every 10 ms, and counts the reads that show the live
@@ -252,7 +268,9 @@ TEST_P(SaverFault, NeverOpensTheScreen) {
         ASSERT_TRUE(guardian->running()) << "a wrong password ended it: " << guardian->err();
     }
     ASSERT_TRUE(bring_dialog());
-    // The right password opens the screen: the watching ends there.
+    // Enough looks at the screen to have caught an opening, however quickly the new savers
+    // came up. The right password opens the screen: the watching ends there.
+    eventually([&] { return watcher.reads() > 100; }, kStartUp);
     watcher.stop();
     right_password();
     EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
@@ -337,6 +355,52 @@ TEST_F(GuardedSaver, IntrosThatMoveThePictureShowItMovedWhole) {
         EXPECT_EQ(moved, steps);
         guardian->signal(SIGTERM);
         EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
+    }
+}
+
+// The saver that draws under the guardian is plain Xlib: neither the first one nor one started
+// again after a fault loads SDL, which only the full program (configure mode, a trial window)
+// needs.
+TEST_F(GuardedSaver, TheSaverLoadsNoSdl) {
+    write_settings(settings(-3, 250) + kProtected);
+    auto guardian = start_saver();
+    ASSERT_NE(wait_for_guard(*guardian), 0u) << guardian->err();
+    ASSERT_TRUE(wait_for_clock()) << guardian->err();
+    const pid_t first = saver_of(guardian->pid());
+    EXPECT_EQ(program_of(first), "olvenar-saver");
+    EXPECT_EQ(mapped_libraries(first, "libSDL2"), 0);
+    EXPECT_GT(mapped_libraries(first, "libX11"), 0) << "the saver's maps were not read";
+    ::kill(first, SIGKILL);
+    ASSERT_TRUE(bring_dialog()) << guardian->err();
+    const pid_t again = saver_of(guardian->pid());
+    EXPECT_NE(again, first);
+    EXPECT_EQ(program_of(again), "olvenar-saver");
+    EXPECT_EQ(mapped_libraries(again, "libSDL2"), 0);
+    right_password();
+    EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
+    EXPECT_TRUE(x_->viewable_windows().empty());
+}
+
+// Started by hand, the saver says in one line who starts it and runs nothing. The full
+// program, started as the saver by a guardian of an older install, hands the run to it.
+TEST(SaverProgram, RunsOnlyUnderItsGuardian) {
+    struct Case {
+        const char* program;
+        const char* guardian;  // OLVENAR_GUARDIAN; empty: unset
+        const char* told;
+    };
+    const Case cases[] = {{"olvenar-saver", "", "olvenar-saver: runs only under its guardian"},
+                          {"olvenar-saver", "garbage", "olvenar-saver: OLVENAR_GUARDIAN"},
+                          {"olvenar-program", "garbage", "olvenar-saver: OLVENAR_GUARDIAN"}};
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string program = (std::filesystem::path(OLVENAR_BIN).parent_path() / c.program).string();
+        // An empty value leaves the variable out.
+        ChildProcess run(program, {"/s"}, {{"DISPLAY", ""}, {"OLVENAR_GUARDIAN", c.guardian}}, dir / "saver.err");
+        EXPECT_EQ(run.wait_for_exit(kStartUp), 2) << c.program << " " << c.guardian;
+        const std::string err = run.err();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(c.told), std::string::npos) << err;
     }
 }
 

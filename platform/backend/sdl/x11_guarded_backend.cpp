@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "backend/sdl/x11_capture.h"
-#include "backend/sdl/x11_compose_cache.h"
 #include "backend/sdl/x11_dpi.h"
 #include "backend/sdl/x11_drawn_window.h"
 #include "backend/sdl/x11_hold.h"
@@ -104,8 +103,6 @@ Result<std::unique_ptr<X11GuardedBackend>> X11GuardedBackend::open(const Guarded
     XSetErrorHandler(ignore_error);
     auto x = std::make_unique<X>();
     x->channel = options.channel;
-    // The typed text's input method reads the locale's Compose table: compiled once, kept.
-    use_compose_cache();
     x->display = XOpenDisplay(nullptr);
     if (!x->display) {
         // The guardian, on the same display, tells that it went.
