@@ -159,7 +159,13 @@ measure() {
   done
   own=$(tree_ns "$pid"); x1=$(cpu_ns "$xvfb"); w1=$(date +%s.%N)
   hwm=$(tree_kib "$pid" VmHWM: status)
-  kill -TERM "$pid"; wait "$pid" 2>/dev/null || true
+  # A program that ended before its time measured nothing worth keeping: say so and go on.
+  if ! kill -TERM "$pid" 2>/dev/null; then
+    wait "$pid" 2>/dev/null || true
+    echo "# $subject at $size ended before its $seconds s: $(head -c 300 "$work/program.err")" >&2
+    return 0
+  fi
+  wait "$pid" 2>/dev/null || true
   awk -v s="$size" -v n="$subject" -v o="$own" -v x="$((x1 - x0))" -v oh="$((own - own_h))" -v xh="$((x1 - x_h))" \
     -v w0="$w0" -v wh="$w_h" -v w1="$w1" -v m="$hwm" -v p="$pss" \
     'BEGIN { w = w1 - w0; v = w1 - wh; printf "%s %s %.6f %.6f %.6f %.6f %.1f %.1f\n", s, n, o / 1e9 / w, x / 1e9 / w, oh / 1e9 / v, xh / 1e9 / v, m / 1024, p / 1024 }' >>"$work/results"
