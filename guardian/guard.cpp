@@ -32,6 +32,7 @@ constexpr auto kStartPatience = 10s;    // until it has opened the display (a sl
 constexpr auto kGrabRetry = 50ms;       // while the input is not held
 constexpr auto kGiveUpHold = 1s;        // unprotected, a hold not had this long ends the saver
 constexpr auto kRaiseEvery = 2s;        // against restacking that nothing reports
+constexpr auto kRaiseEarly = 1s;        // awake anyway, a raise due this soon is made at once
 constexpr auto kEndWait = 3s;           // for the saver to end when the guardian is ended
 constexpr auto kHealthy = 2s;           // a saver that ran this long resets the back-off
 // A saver that fails once starts again at once; one that keeps failing, ever more slowly.
@@ -68,6 +69,7 @@ private:
     void take_signals(int signals);
     void take_x_events();
     void take_channel();
+    void take_beats(Clock::time_point now);
     void check_times(Clock::time_point now);
     // The saver failed: how it ended, or why it was ended.
     void failed(const std::string& what);
@@ -87,6 +89,7 @@ private:
     bool may_end_ = false;
     Clock::time_point last_sign_{};
     int signs_ = 0;  // heartbeats of the present saver
+    std::optional<Clock::time_point> last_beat_;  // the last stamp read from its page
     std::optional<Clock::time_point> restart_at_;
     std::size_t failures_ = 0;
     std::optional<Clock::time_point> unheld_since_;
@@ -113,6 +116,7 @@ void Guard::start_saver(bool again) {
     channel_open_ = true;
     last_sign_ = Clock::now();
     signs_ = 0;
+    last_beat_.reset();
 }
 
 void Guard::failed(const std::string& what) {
@@ -251,10 +255,24 @@ void Guard::hold_input(Clock::time_point now) {
     told_unheld_ = true;
 }
 
+// The saver's stamps wake no one: they are read here, on the guardian's own wakings, at the
+// latest when its patience would run out.
+void Guard::take_beats(Clock::time_point now) {
+    if (!saver_) return;
+    const auto beat = saver_->last_beat();
+    if (!beat || beat == last_beat_) return;
+    last_beat_ = beat;
+    ++signs_;
+    // A stamp from the future (a clock it cannot have) counts as now.
+    last_sign_ = std::max(last_sign_, std::min(*beat, now));
+}
+
 void Guard::check_times(Clock::time_point now) {
     hold_input(now);
     if (exit_code_) return;
-    if (now >= next_raise_) {
+    take_beats(now);
+    // Raised with the other work of a waking when it is nearly due: one waking, not two.
+    if (now + kRaiseEarly >= next_raise_) {
         cover_.raise();
         next_raise_ = now + kRaiseEvery;
     }

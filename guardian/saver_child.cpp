@@ -37,7 +37,7 @@ SaverChild::Ending ending_of(int status) {
 
 // In the new process, before its program runs: only calls that are safe after fork.
 [[noreturn]] void become_saver(const char* program, char* const* argv, char* const* env, int channel, int settings,
-                               pid_t guardian) {
+                               int beat, pid_t guardian) {
     // Ended with the guardian, which alone may open the screen.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != guardian) ::_exit(127);
@@ -52,7 +52,7 @@ SaverChild::Ending ending_of(int status) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (const int fd : {channel, settings}) {
+    for (const int fd : {channel, settings, beat}) {
         const int flags = fd >= 0 ? ::fcntl(fd, F_GETFD) : -1;
         if (flags >= 0) ::fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
     }
@@ -86,10 +86,13 @@ std::optional<SaverChild> SaverChild::start(const std::filesystem::path& program
         why = std::string("could not be given its channel: ") + std::strerror(errno);
         return std::nullopt;
     }
+    // Without the page the saver's heartbeats come as packets, as they always may.
+    std::optional<plat::guard::BeatPage> beats = plat::guard::BeatPage::create();
+    const int beat_fd = beats ? beats->fd() : -1;
     // Everything the new process needs is made before it exists.
-    char channel_value[64];
-    std::snprintf(channel_value, sizeof channel_value, "%.*s%d 0x%lx %d %d %d", static_cast<int>(kChannelVariable.size()),
-                  kChannelVariable.data(), ends[1], window, pointer.first, pointer.second, settings_fd);
+    char channel_value[80];
+    std::snprintf(channel_value, sizeof channel_value, "%.*s%d 0x%lx %d %d %d %d", static_cast<int>(kChannelVariable.size()),
+                  kChannelVariable.data(), ends[1], window, pointer.first, pointer.second, settings_fd, beat_fd);
     const std::string again_value = std::string(kAgainVariable) + "1";
     std::vector<char*> env;
     for (char** e = environ; *e; ++e) {
@@ -111,13 +114,19 @@ std::optional<SaverChild> SaverChild::start(const std::filesystem::path& program
         ::close(ends[1]);
         return std::nullopt;
     }
-    if (pid == 0) become_saver(path.c_str(), argv, env.data(), ends[1], settings_fd, guardian);
+    if (pid == 0) become_saver(path.c_str(), argv, env.data(), ends[1], settings_fd, beat_fd, guardian);
     ::close(ends[1]);
-    return SaverChild(pid, ends[0]);
+    if (beats) beats->close_fd();
+    return SaverChild(pid, ends[0], std::move(beats));
 }
 
 SaverChild::SaverChild(SaverChild&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)), channel_(std::exchange(other.channel_, -1)), started_(other.started_) {}
+    : pid_(std::exchange(other.pid_, -1)),
+      channel_(std::exchange(other.channel_, -1)),
+      started_(other.started_),
+      beats_(std::move(other.beats_)) {}
+
+std::optional<Clock::time_point> SaverChild::last_beat() const { return beats_ ? beats_->last() : std::nullopt; }
 
 SaverChild::~SaverChild() {
     if (pid_ > 0) kill();

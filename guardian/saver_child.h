@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "channel/guard_beat.h"
+
 namespace guardian {
 
 using Clock = std::chrono::steady_clock;
@@ -33,6 +35,9 @@ public:
     int channel() const { return channel_; }
     pid_t pid() const { return pid_; }
     Clock::time_point started() const { return started_; }
+    // When it last looked at its input, as it writes into the page it shares with the
+    // guardian; none before its first look, or when it has no page and beats on the channel.
+    std::optional<Clock::time_point> last_beat() const;
 
     // Once it has ended: how, in words (for the log), and whether cleanly (exit code 0).
     struct Ending {
@@ -45,11 +50,13 @@ public:
     Ending kill();
 
 private:
-    SaverChild(pid_t pid, int channel) : pid_(pid), channel_(channel), started_(Clock::now()) {}
+    SaverChild(pid_t pid, int channel, std::optional<plat::guard::BeatPage> beats)
+        : pid_(pid), channel_(channel), started_(Clock::now()), beats_(std::move(beats)) {}
 
     pid_t pid_ = -1;
     int channel_ = -1;
     Clock::time_point started_;
+    std::optional<plat::guard::BeatPage> beats_;
 };
 
 }  // namespace guardian

@@ -404,6 +404,23 @@ TEST(SaverProgram, RunsOnlyUnderItsGuardian) {
     }
 }
 
+// The saver's signs of life wake the guardian on the guardian's own schedule alone: a saver
+// whose ticks come slower than the guardian's patience, and one waiting in its password
+// dialog, are not taken for hung.
+TEST_F(GuardedSaver, ASlowOrWaitingSaverIsNotTakenForHung) {
+    write_settings(settings(-3, 5000) + kProtected);
+    auto guardian = start_saver();
+    ASSERT_TRUE(wait_for_guard(*guardian)) << guardian->err();
+    const pid_t saver = saver_of(guardian->pid());
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(bring_dialog()) << guardian->err();
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(saver_of(guardian->pid()), saver) << guardian->err();
+    EXPECT_EQ(guardian->err().find("sign of life"), std::string::npos) << guardian->err();
+    right_password();
+    EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
+}
+
 // ---- another client's ways past the cover ----
 
 struct Attack {

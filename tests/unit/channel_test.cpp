@@ -1,8 +1,13 @@
 // The guardian's channel: what each side accepts, and what a read of the socket gives.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include "channel/guard_beat.h"
 #include "channel/guard_channel.h"
 
 namespace {
@@ -70,6 +75,43 @@ TEST(GuardChannel, AReadGivesOnePacketAndTellsTheRest) {
     ::close(ends[1]);
     EXPECT_EQ(plat::guard::receive_from_saver(ends[0], got), Received::Closed);
     ::close(ends[0]);
+}
+
+// The guardian's page and the saver's mapping of the descriptor it was handed are one word.
+TEST(GuardBeat, WhatTheSaverStampsTheGuardianReads) {
+    auto guardian = plat::guard::BeatPage::create();
+    ASSERT_TRUE(guardian);
+    EXPECT_FALSE(guardian->last()) << "no stamp before the saver's first look";
+    auto saver = plat::guard::BeatPage::open(::fcntl(guardian->fd(), F_DUPFD_CLOEXEC, 0));
+    ASSERT_TRUE(saver);
+    guardian->close_fd();
+    EXPECT_EQ(guardian->fd(), -1);
+    const auto when = std::chrono::steady_clock::now();
+    saver->stamp(when);
+    EXPECT_EQ(guardian->last(), when);
+    saver->stamp(when + std::chrono::milliseconds(250));
+    EXPECT_EQ(guardian->last(), when + std::chrono::milliseconds(250));
+}
+
+// Only a sealed page of the guardian's size is taken, and the descriptor is closed either way.
+TEST(GuardBeat, AnythingButThePageIsRefused) {
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    const int unsealed = ::memfd_create("unsealed", MFD_CLOEXEC);
+    ASSERT_GE(unsealed, 0);
+    ASSERT_EQ(::ftruncate(unsealed, 8), 0);
+    const int larger = ::memfd_create("larger", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    ASSERT_GE(larger, 0);
+    ASSERT_EQ(::ftruncate(larger, 4096), 0);
+    ASSERT_EQ(::fcntl(larger, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW), 0);
+    for (const int fd : {pipe_ends[0], unsealed, larger}) {
+        EXPECT_FALSE(plat::guard::BeatPage::open(fd)) << fd;
+        errno = 0;
+        EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "left open: " << fd;
+        EXPECT_EQ(errno, EBADF);
+    }
+    ::close(pipe_ends[1]);
+    EXPECT_FALSE(plat::guard::BeatPage::open(-1));
 }
 
 }  // namespace

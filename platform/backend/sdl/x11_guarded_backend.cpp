@@ -20,6 +20,7 @@
 #include "backend/sdl/x11_hold.h"
 #include "backend/sdl/x11_key_input.h"
 #include "backend/sdl/x11_shared_screen.h"
+#include "channel/guard_beat.h"
 #include "channel/guard_channel.h"
 #include "kernel/product.h"
 
@@ -56,6 +57,7 @@ struct X11GuardedBackend::X {
     Display* display = nullptr;
     Window window = 0;
     int channel = -1;
+    std::optional<guard::BeatPage> beats;  // none: the heartbeat goes as a packet
     Visual* visual = nullptr;
     int depth = 0;
     GC gc = nullptr;
@@ -92,8 +94,8 @@ std::optional<GuardedOptions> guarded_options_from(const char* value) {
     };
     GuardedOptions options;
     if (!word(options.channel, 10) || !word(options.window, 16) || !word(options.pointer_x, 10) ||
-        !word(options.pointer_y, 10) || !word(options.settings, 10) || !text.empty() || options.channel < 0 ||
-        options.window == 0 || options.settings < -1)
+        !word(options.pointer_y, 10) || !word(options.settings, 10) || !word(options.beats, 10) || !text.empty() ||
+        options.channel < 0 || options.window == 0 || options.settings < -1 || options.beats < -1)
         return std::nullopt;
     return options;
 }
@@ -103,6 +105,7 @@ Result<std::unique_ptr<X11GuardedBackend>> X11GuardedBackend::open(const Guarded
     XSetErrorHandler(ignore_error);
     auto x = std::make_unique<X>();
     x->channel = options.channel;
+    x->beats = guard::BeatPage::open(options.beats);
     x->display = XOpenDisplay(nullptr);
     if (!x->display) {
         // The guardian, on the same display, tells that it went.
@@ -136,7 +139,7 @@ Result<std::unique_ptr<X11GuardedBackend>> X11GuardedBackend::open(const Guarded
     backend->dpi_ = options.dpi.value_or(x11_desktop_dpi(backend->x_->display));
     backend->pointer_x_ = std::clamp(options.pointer_x, 0, backend->width_ - 1);
     backend->pointer_y_ = std::clamp(options.pointer_y, 0, backend->height_ - 1);
-    backend->beat();
+    backend->beat(backend->now_ms());
     return backend;
 }
 
@@ -183,9 +186,10 @@ std::uint64_t X11GuardedBackend::now_ms() {
 
 std::int64_t X11GuardedBackend::calendar_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-void X11GuardedBackend::beat() {
-    guard::send_message(x_->channel, {.kind = guard::Kind::Heartbeat});
-    next_beat_ms_ = now_ms() + kBeatMs;
+void X11GuardedBackend::beat(std::uint64_t now) {
+    if (x_->beats) x_->beats->stamp(start_ + std::chrono::milliseconds(now));
+    else guard::send_message(x_->channel, {.kind = guard::Kind::Heartbeat});
+    next_beat_ms_ = now + kBeatMs;
 }
 
 void X11GuardedBackend::end_by_guardian(int exit_code) {
@@ -267,9 +271,11 @@ void X11GuardedBackend::take_x_events() {
 }
 
 void X11GuardedBackend::take_events() {
-    // A look after half the period beats already, so that a wait wakes for a beat only when
-    // no tick has come for a whole one: with ticks under that, one wake-up a tick.
-    if (now_ms() + kBeatMs / 2 >= next_beat_ms_) beat();
+    // Into the page every look beats, which costs a store. A packet wakes the guardian, so
+    // without the page a look beats only after half the period, and a wait wakes for a beat
+    // only when no tick has come for a whole one: with ticks under that, one wake-up a tick.
+    const std::uint64_t now = now_ms();
+    if (x_->beats || now + kBeatMs / 2 >= next_beat_ms_) beat(now);
     take_channel();
     take_x_events();
 }

@@ -25,6 +25,7 @@ struct GuardedOptions {
     int pointer_x = 0;         // where the pointer was when the window went up
     int pointer_y = 0;
     int settings = -1;         // control.ini as the guardian last read it, in memory; -1: none
+    int beats = -1;            // the page the guardian reads the heartbeat from; -1: none, packets
     std::optional<int> dpi;    // none: the desktop's
     // The icon the desktop shows for the window, 0xAARRGGBB rows top to bottom.
     int icon_width = 0;
@@ -32,7 +33,7 @@ struct GuardedOptions {
     std::span<const std::uint32_t> icon;
 };
 
-// The guardian's variable, as the guardian sets it for the saver it starts: "FD 0xWINDOW X Y SETTINGS".
+// The guardian's variable, as the guardian sets it for the saver it starts: "FD 0xWINDOW X Y SETTINGS BEATS".
 std::optional<GuardedOptions> guarded_options_from(const char* value);
 
 class X11GuardedBackend final : public Backend {
@@ -70,7 +71,7 @@ private:
     void take_channel();
     void take_x_events();
     void look_without_waiting();
-    void beat();
+    void beat(std::uint64_t now);
     void end_by_guardian(int exit_code);
     // Reads the window's picture into the shared pixels; false (told) when it cannot.
     bool read_shown_picture();
