@@ -12,12 +12,15 @@ constexpr std::size_t kNarrowFill = 8;
 void fill(Surface& s, const Region& clip, const Rect& r, std::uint32_t xrgb) {
     const Rect area = intersect(r, s.bounds());
     if (area.empty()) return;
-    if (s.scene()) {
+    // Where the display fills in colour itself, a fill is left to it (and a whole screen's
+    // starts a scene): the pixels are set only once something reads them.
+    if (s.scene() || area == s.bounds()) {
+        bool deferred = true;
         for (const Rect& c : clip.rects()) {
             const Rect i = intersect(c, area);
-            if (!i.empty()) s.defer_fill(i, xrgb);
+            if (!i.empty() && !(deferred = s.defer_fill(i, xrgb))) break;
         }
-        return;
+        if (deferred) return;
     }
     const bool stream = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()) *
                             sizeof(std::uint32_t) >= streaming_threshold();

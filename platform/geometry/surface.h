@@ -101,9 +101,13 @@ public:
     const Scene* scene() const { return scene_.get(); }
     // The pixels as they stand, not brought up to date: for a display that shows the scene.
     const std::uint32_t* storage() const { return pixels_; }
-    // Paints r (on the surface) in one colour as a piece of the scene; false without one.
+    // Paints r (on the surface) in one colour as a piece of the scene, starting one for the
+    // whole screen; false when it is not kept, and the caller fills the pixels itself.
     bool defer_fill(const Rect& r, std::uint32_t xrgb) {
-        if (!scene_) return false;
+        if (!scene_) {
+            if (!read_shown_ || r != bounds()) return false;
+            scene_ = std::make_unique<Scene>(Scene::stored(bounds()));
+        }
         scene_->fill(r, xrgb);
         mark_dirty(r);
         return true;

@@ -135,6 +135,12 @@ TEST(DeferredScene, FillsAloneNeverReadTheWindow) {
     EXPECT_EQ(d.window, t.pixels());
     EXPECT_EQ(std::vector<std::uint32_t>(d.surface.pixels().begin(), d.surface.pixels().end()), t.pixels());
     EXPECT_EQ(d.reads, 0);
+    // Up to date again, a whole screen's fill (the clock's clearing) is the display's once more.
+    for (Surface* s : {&d.surface, &t.surface}) fill(*s, s->bounds(), 0x0000FF);
+    EXPECT_NE(d.surface.scene(), nullptr);
+    d.present();
+    EXPECT_EQ(d.window, t.pixels());
+    EXPECT_EQ(d.surface.at(5, 5), 0x0000FFu);
 }
 
 TEST(DeferredScene, ARefusedReadLeavesTheWindowsPartBlack) {
