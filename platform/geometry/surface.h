@@ -147,9 +147,10 @@ public:
 
 private:
     std::size_t size() const { return static_cast<std::size_t>(width_) * height_; }
+    // More pieces than a step's requests to the display are worth.
+    static constexpr std::size_t kMostPieces = 64;
     // A move over a sixteenth of the screen: smaller ones cost less moved in place than the
     // pieces they would leave.
-    static constexpr std::size_t kMostPieces = 64;
     bool worth_a_scene(const Rect& r) const {
         return static_cast<std::size_t>(r.width()) * static_cast<std::size_t>(r.height()) * 16 >= size();
     }
