@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "geometry/geometry.h"
+#include "geometry/pixel_runs.h"
 #include "geometry/surface.h"
 
 namespace plat::raster {
@@ -30,12 +31,10 @@ void blit(Surface& s, const Region& clip, int dx, int dy, int w, int h, int sx, 
 // source as it stood before the call. Any zero or negative size draws nothing.
 void stretch(Surface& s, const Region& clip, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh);
 
-// Fills of at least this many bytes (a whole frame at 4K) bypass the caches: a frame larger
-// than the cache would only push out what is read next, and each line would be read before it
-// is written. The default comes from the size of the
-// last-level cache; 0 streams every write (for tests of that path).
-std::size_t streaming_threshold();
-void set_streaming_threshold(std::size_t bytes);
+// Fills of at least this many bytes bypass the caches (pixel_runs.h); 0 streams every write
+// (for tests of that path).
+inline std::size_t streaming_threshold() { return pixel_runs::threshold(); }
+inline void set_streaming_threshold(std::size_t bytes) { pixel_runs::set_threshold(bytes); }
 
 // The simplest correct forms of the same operations, one pixel at a time, for tests to
 // compare the fast paths against.

@@ -8,6 +8,7 @@
 #include <cwchar>
 
 #include "geometry/geometry.h"
+#include "geometry/pixel_runs.h"
 #include "geometry/surface.h"
 
 namespace plat::raster::detail {
@@ -41,24 +42,10 @@ void for_each_span(const Region& clip, const Rect& area, int y, F&& f) {
     }
 }
 
-// wmemset stores 32-bit units with the same wide-vector code as memset, and beats a plain
-// loop by up to 2x on short rows. A colour of four equal bytes (black, white) takes memset
-// itself, the call a frame of such bytes is best set with.
-static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
-inline void fill_pixels(std::uint32_t* d, std::size_t n, std::uint32_t c) {
-    if (n == 0) return;
-    if (c == (c & 0xFFu) * 0x01010101u)
-        std::memset(d, static_cast<int>(c & 0xFFu), n * sizeof *d);
-    else
-        std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(c), n);
-}
-
-// The same fill with stores that bypass the caches; stream_done orders them before anything
-// later, another process's read of shared memory included. Used where a fill writes
-// streaming_threshold() bytes. (A stretch in place reads each row just before it writes it,
-// so its lines are in the cache already: such stores were measured to slow it by a fifth.)
-void stream_pixels(std::uint32_t* d, std::size_t n, std::uint32_t c);
-void stream_done();
+// The runs of pixels under every fill, shared with a scene as it catches up.
+using pixel_runs::fill_pixels;
+using pixel_runs::stream_done;
+using pixel_runs::stream_pixels;
 
 // Splits [x0, x1) at the run [lo, hi) so that x0 <= a <= b <= x1 and [a, b) = [x0, x1) ∩ [lo, hi).
 struct Split {

@@ -1,7 +1,8 @@
 #include "geometry/scene.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "geometry/pixel_runs.h"
 
 namespace plat {
 namespace {
@@ -23,14 +24,6 @@ bool edge_to_edge(const Rect& a, const Rect& b) {
 }
 
 bool is_identity(const ScenePiece& p) { return p.kind == ScenePiece::Kind::Stored && p.dx == 0 && p.dy == 0; }
-
-// A colour of four equal bytes (black above all) takes memset, the fastest way to set a frame.
-void fill_run(std::uint32_t* d, std::size_t n, std::uint32_t colour) {
-    if (colour == (colour & 0xFFu) * 0x01010101u)
-        std::memset(d, static_cast<int>(colour & 0xFFu), n * sizeof *d);
-    else
-        std::fill_n(d, n, colour);
-}
 
 }  // namespace
 
@@ -140,16 +133,22 @@ void Scene::render(std::uint32_t* pixels, int width, int height, bool shown_read
     const auto row_at = [&](int y) { return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); };
     const bool moved = std::any_of(work.begin(), work.end(), [](const ScenePiece* p) { return p->kind == ScenePiece::Kind::Stored; });
     if (!moved) {
-        // Colours only: nothing reads the pixels, so each piece is set where it lies.
+        // Colours only: nothing reads the pixels, so each piece is set where it lies, as the
+        // raster's fills set them.
+        bool streamed = false;
         for (const ScenePiece* p : work) {
             const std::uint32_t colour = p->kind == ScenePiece::Kind::Solid ? p->colour : 0u;
+            const auto w = static_cast<std::size_t>(p->rect.width());
+            const bool stream = w * static_cast<std::size_t>(p->rect.height()) * sizeof colour >= pixel_runs::threshold();
+            const auto run = stream ? pixel_runs::stream_pixels : pixel_runs::fill_pixels;
+            streamed = streamed || stream;
             if (p->rect.left == 0 && p->rect.right == width) {
-                fill_run(row_at(p->rect.top), static_cast<std::size_t>(width) * static_cast<std::size_t>(p->rect.height()), colour);
+                run(row_at(p->rect.top), w * static_cast<std::size_t>(p->rect.height()), colour);
                 continue;
             }
-            for (int y = p->rect.top; y < p->rect.bottom; ++y)
-                fill_run(row_at(y) + p->rect.left, static_cast<std::size_t>(p->rect.width()), colour);
+            for (int y = p->rect.top; y < p->rect.bottom; ++y) run(row_at(y) + p->rect.left, w, colour);
         }
+        if (streamed) pixel_runs::stream_done();
         return;
     }
     // Pieces read only from rows above or at their own (or only from below or at their own):

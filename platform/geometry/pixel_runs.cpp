@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <atomic>
 
-#include "gdi/raster.h"
-#include "gdi/raster_rows.h"
+#include "geometry/pixel_runs.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace plat::raster {
+namespace plat::pixel_runs {
 
 namespace {
 
@@ -24,17 +23,15 @@ std::size_t default_threshold() {
     return l3 > 0 ? std::min(static_cast<std::size_t>(l3) / 4 * 3, kMost) : kMost;
 }
 
-std::atomic<std::size_t>& threshold() {
+std::atomic<std::size_t>& limit() {
     static std::atomic<std::size_t> bytes{default_threshold()};
     return bytes;
 }
 
 }  // namespace
 
-std::size_t streaming_threshold() { return threshold().load(std::memory_order_relaxed); }
-void set_streaming_threshold(std::size_t bytes) { threshold().store(bytes, std::memory_order_relaxed); }
-
-namespace detail {
+std::size_t threshold() { return limit().load(std::memory_order_relaxed); }
+void set_threshold(std::size_t bytes) { limit().store(bytes, std::memory_order_relaxed); }
 
 #if defined(__SSE2__)
 
@@ -67,6 +64,4 @@ void stream_done() {}
 
 #endif
 
-}  // namespace detail
-
-}  // namespace plat::raster
+}  // namespace plat::pixel_runs
