@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "backend/sdl/sdl_backend.h"
-#include "backend/sdl/x11_hack_backend.h"
+#include "backend/x11/x11_hack_backend.h"
 #include "kernel/instance_lock.h"
 #include "kernel/xdg_folders.h"
 #include "startup/dpi_option.h"

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "backend/sdl/x11_compose_cache.h"
-#include "backend/sdl/x11_guarded_backend.h"
+#include "backend/x11/x11_compose_cache.h"
+#include "backend/x11/x11_guarded_backend.h"
 #include "kernel/xdg_folders.h"
 #include "startup/dpi_option.h"
 #include "startup/startup.h"

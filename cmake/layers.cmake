@@ -38,10 +38,5 @@ endfunction()
 set(OLVENAR_SEES_KERNEL base geometry backend/backend.h kernel)
 set(OLVENAR_SEES_GDI ${OLVENAR_SEES_KERNEL} gdi)
 set(OLVENAR_SEES_USER ${OLVENAR_SEES_GDI} user)
-# The plain-Xlib part of the real display (plat_x11), its headers one by one: they share
-# backend/sdl with the SDL backend's, which a target that must load no SDL does not see.
-set(OLVENAR_SEES_X11
-  backend/sdl/warp_filter.h backend/sdl/x11_capture.h backend/sdl/x11_compose_cache.h backend/sdl/x11_dpi.h
-  backend/sdl/x11_drawn_window.h backend/sdl/x11_error_trap.h backend/sdl/x11_errors.h backend/sdl/x11_guarded_backend.h
-  backend/sdl/x11_hack_backend.h backend/sdl/x11_key_input.h backend/sdl/x11_keymap.h
-  backend/sdl/x11_shared_screen.h)
+# The plain-Xlib part of the real display (plat_x11), its base part included.
+set(OLVENAR_SEES_X11 backend/x11)

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "backend/sdl/x11_hold.h"
+#include "backend/x11/base/x11_hold.h"
 
 namespace guardian {
 namespace {

@@ -15,7 +15,7 @@
 #include "channel/guard_channel.h"
 #include "cover.h"
 #include "input_forward.h"
-#include "backend/sdl/x11_idle.h"
+#include "backend/x11/base/x11_idle.h"
 #include "kernel/instance_lock.h"
 #include "protection.h"
 #include "saver_child.h"

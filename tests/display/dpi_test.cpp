@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "backend/sdl/x11_dpi.h"
+#include "backend/x11/x11_dpi.h"
 #include "child_process.h"
 #include "eventually.h"
 #include "saver_env.h"

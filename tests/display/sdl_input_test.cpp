@@ -4,8 +4,8 @@
 #include <X11/keysym.h>
 
 #include "backend/sdl/keymap.h"
-#include "backend/sdl/x11_keymap.h"
-#include "backend/sdl/warp_filter.h"
+#include "backend/x11/x11_keymap.h"
+#include "backend/x11/warp_filter.h"
 
 namespace plat {
 namespace {

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "backend/sdl/saver_hold.h"
-#include "backend/sdl/x11_shared_screen.h"
+#include "backend/x11/x11_shared_screen.h"
 #include "geometry/geometry.h"
 #include "geometry/surface.h"
 

@@ -1,6 +1,6 @@
 #include "backend/sdl/saver_hold.h"
 
-#include "backend/sdl/x11_hold.h"
+#include "backend/x11/base/x11_hold.h"
 #include "kernel/product.h"
 
 #include <X11/Xlib.h>

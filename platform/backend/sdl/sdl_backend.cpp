@@ -13,11 +13,11 @@
 
 #include "backend/sdl/keymap.h"
 #include "backend/sdl/signals.h"
-#include "backend/sdl/x11_compose_cache.h"
-#include "backend/sdl/x11_capture.h"
+#include "backend/x11/x11_compose_cache.h"
+#include "backend/x11/x11_capture.h"
 #include "backend/sdl/x11_active_window.h"
-#include "backend/sdl/x11_dpi.h"
-#include "backend/sdl/x11_idle.h"
+#include "backend/x11/x11_dpi.h"
+#include "backend/x11/base/x11_idle.h"
 #include "kernel/cp1252.h"
 #include "kernel/product.h"
 

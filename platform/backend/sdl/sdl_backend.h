@@ -17,10 +17,10 @@
 
 #include "backend/backend.h"
 #include "backend/sdl/real_window.h"
-#include "backend/sdl/warp_filter.h"
+#include "backend/x11/warp_filter.h"
 #include "backend/sdl/x11_connection.h"
-#include "backend/sdl/x11_errors.h"
-#include "backend/sdl/x11_shared_screen.h"
+#include "backend/x11/x11_errors.h"
+#include "backend/x11/x11_shared_screen.h"
 #include "base/result.h"
 
 namespace plat {

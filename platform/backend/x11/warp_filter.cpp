@@ -1,4 +1,4 @@
-#include "backend/sdl/warp_filter.h"
+#include "backend/x11/warp_filter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "backend/sdl/x11_error_trap.h"
+#include "backend/x11/x11_error_trap.h"
 
 namespace plat {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "backend/backend.h"
-#include "backend/sdl/warp_filter.h"
+#include "backend/x11/warp_filter.h"
 #include "base/result.h"
 
 namespace plat {

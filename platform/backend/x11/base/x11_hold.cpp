@@ -1,4 +1,4 @@
-#include "backend/sdl/x11_hold.h"
+#include "backend/x11/base/x11_hold.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "backend/sdl/x11_hack_backend.h"
+#include "backend/x11/x11_hack_backend.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -13,11 +13,11 @@
 #include <ctime>
 #include <utility>
 
-#include "backend/sdl/x11_capture.h"
-#include "backend/sdl/x11_dpi.h"
-#include "backend/sdl/x11_drawn_window.h"
-#include "backend/sdl/x11_error_trap.h"
-#include "backend/sdl/x11_errors.h"
+#include "backend/x11/x11_capture.h"
+#include "backend/x11/x11_dpi.h"
+#include "backend/x11/x11_drawn_window.h"
+#include "backend/x11/x11_error_trap.h"
+#include "backend/x11/x11_errors.h"
 #include "kernel/product.h"
 
 namespace plat {

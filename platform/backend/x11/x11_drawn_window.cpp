@@ -1,4 +1,4 @@
-#include "backend/sdl/x11_drawn_window.h"
+#include "backend/x11/x11_drawn_window.h"
 
 #include <X11/Xutil.h>
 

@@ -1,4 +1,4 @@
-#include "backend/sdl/x11_key_input.h"
+#include "backend/x11/x11_key_input.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
@@ -8,7 +8,7 @@
 #include <clocale>
 #include <string>
 
-#include "backend/sdl/x11_keymap.h"
+#include "backend/x11/x11_keymap.h"
 #include "kernel/cp1252.h"
 
 namespace plat {

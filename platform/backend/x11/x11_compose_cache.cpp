@@ -1,4 +1,4 @@
-#include "backend/sdl/x11_compose_cache.h"
+#include "backend/x11/x11_compose_cache.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "backend/sdl/x11_errors.h"
+#include "backend/x11/x11_errors.h"
 #include "kernel/product.h"
 
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "backend/sdl/x11_dpi.h"
+#include "backend/x11/x11_dpi.h"
 
 #include <X11/Xlib.h>
 

@@ -1,4 +1,4 @@
-#include "backend/sdl/x11_idle.h"
+#include "backend/x11/base/x11_idle.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

@@ -1,9 +1,9 @@
-#include "backend/sdl/x11_capture.h"
+#include "backend/x11/x11_capture.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "backend/sdl/x11_error_trap.h"
+#include "backend/x11/x11_error_trap.h"
 
 #include <bit>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "backend/sdl/x11_guarded_backend.h"
+#include "backend/x11/x11_guarded_backend.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -14,12 +14,12 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/sdl/x11_capture.h"
-#include "backend/sdl/x11_dpi.h"
-#include "backend/sdl/x11_drawn_window.h"
-#include "backend/sdl/x11_hold.h"
-#include "backend/sdl/x11_key_input.h"
-#include "backend/sdl/x11_shared_screen.h"
+#include "backend/x11/x11_capture.h"
+#include "backend/x11/x11_dpi.h"
+#include "backend/x11/x11_drawn_window.h"
+#include "backend/x11/base/x11_hold.h"
+#include "backend/x11/x11_key_input.h"
+#include "backend/x11/x11_shared_screen.h"
 #include "channel/guard_beat.h"
 #include "channel/guard_channel.h"
 #include "kernel/product.h"

@@ -1,4 +1,4 @@
-#include "backend/sdl/x11_shared_screen.h"
+#include "backend/x11/x11_shared_screen.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -11,7 +11,7 @@
 #include <system_error>
 #include <thread>
 
-#include "backend/sdl/x11_error_trap.h"
+#include "backend/x11/x11_error_trap.h"
 
 namespace plat {
 namespace {

@@ -1,4 +1,4 @@
-#include "backend/sdl/x11_keymap.h"
+#include "backend/x11/x11_keymap.h"
 
 #include <X11/keysym.h>
 
