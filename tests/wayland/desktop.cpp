@@ -1,7 +1,8 @@
 // The desktop the tests lock: a full-screen window on every output showing a picture in
-// which neighbouring pixels differ, and, after SIGUSR1, one loud colour that the lock must
-// never let through (SIGUSR1 again brings the picture back). Every key it gets is written to
-// the log, one line each, and "shown N" once N outputs show what it drew last.
+// which neighbouring pixels differ, until it loses the keyboard (a lock has taken it): from
+// then on it shows one loud colour, which the lock must never let through. SIGUSR1 brings the
+// picture back. The log gets a line for every key, "loud N" and "picture N" when it turns,
+// and "shown N" once N outputs show what it drew last.
 //   olvenar-test-desktop LOG
 #include <poll.h>
 #include <signal.h>
@@ -59,6 +60,12 @@ struct Desktop {
     bool loud = false;
 
     void draw(Window& w);
+    void turn(bool to_loud) {
+        loud = to_loud;
+        for (auto& w : windows)
+            if (w->width > 0) draw(*w);
+        log_line(loud ? "loud %u" : "picture %u", static_cast<unsigned>(windows.size()));
+    }
     void count_shown() {
         unsigned n = 0;
         for (const auto& w : windows) n += w->shown;
@@ -167,7 +174,10 @@ const wl_pointer_listener pointer_listener = {
 const wl_keyboard_listener keyboard_listener = {
     .keymap = [](void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { ::close(fd); },
     .enter = [](void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {},
-    .leave = [](void*, wl_keyboard*, uint32_t, wl_surface*) {},
+    .leave = [](void* data, wl_keyboard*, uint32_t, wl_surface*) {
+        auto* d = static_cast<Desktop*>(data);
+        if (!d->loud) d->turn(true);
+    },
     .key = [](void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
         if (state == WL_KEYBOARD_KEY_STATE_PRESSED) log_line("key %u", key);
     },
@@ -263,10 +273,7 @@ int main(int argc, char** argv) {
             signalfd_siginfo info{};
             if (::read(signal_fd, &info, sizeof info) != sizeof info) continue;
             if (info.ssi_signo == SIGTERM) return 0;
-            d.loud = !d.loud;
-            for (auto& w : d.windows)
-                if (w->width > 0) d.draw(*w);
-            log_line(d.loud ? "loud %u" : "picture %u", static_cast<unsigned>(d.windows.size()));
+            d.turn(false);
         }
     }
 }

@@ -20,7 +20,7 @@ TEST_F(Rig, SwaylockHidesTheDesktopAndTakesTheKeys) {
     ASSERT_TRUE(eventually([&] { return nothing_of_the_desktop(client_->screenshots()); }, kStartUp)) << locker.err();
     Watcher watcher(compositor_->socket(), before_);
     watcher.forbid_the_picture();
-    ASSERT_TRUE(toggle_desktop());
+    ASSERT_TRUE(eventually([&] { return desktop_hidden(); }, kStartUp));
     client_->type("leak");
     client_->key("Return");
     client_->move_by(40, 30);
@@ -40,9 +40,8 @@ TEST_F(Rig, SwaylockHidesTheDesktopAndTakesTheKeys) {
             const auto shots = client_->screenshots();
             return shots.size() == 2 && display_test::pixels_of(shots[0], kLoudColour) == kLeft.width * kLeft.height;
         },
-        kStartUp));
-    ASSERT_TRUE(toggle_desktop());
-    EXPECT_TRUE(eventually([&] { return client_->screenshots() == before_; }, kStartUp));
+        kStartUp))
+    EXPECT_TRUE(desktop_as_before());
     // Sway gives the keyboard back to a window only once it is clicked.
     client_->click();
     client_->key("x");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -144,11 +145,22 @@ protected:
             },
             kStartUp);
     }
-    // Turns the desktop loud (or back to its picture); true once it has drawn that.
-    bool toggle_desktop() {
-        const std::size_t before = desktop_lines().size();
+    bool desktop_said(const std::string& line) const {
+        const auto lines = desktop_lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    // The desktop has lost the keyboard to a lock and turned loud, and no output shows it.
+    bool desktop_hidden() {
+        if (!desktop_said("loud 2")) return false;
+        const auto shots = client_->screenshots();
+        return shots.size() == before_.size() &&
+               std::none_of(shots.begin(), shots.end(),
+                            [](const Picture& p) { return display_test::pixels_of(p, kLoudColour) > 0; });
+    }
+    // Back to the desktop's picture once unlocked: every output as it was before the lock.
+    bool desktop_as_before() {
         desktop_->signal(SIGUSR1);
-        return eventually([&] { return desktop_lines().size() > before; }, kStartUp);
+        return eventually([&] { return desktop_said("picture 2") && client_->screenshots() == before_; }, kStartUp);
     }
 
     // Every output shows nothing of the desktop: neither its picture nor the loud colour.
