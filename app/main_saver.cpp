@@ -2,18 +2,16 @@
 // holds the screen and the input. It draws into the guardian's window and takes its input
 // from the guardian's channel, through plain Xlib: no SDL, so that a start, and each start
 // again after a fault, loads the least it can. Every other run is olvenar-program's.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "backend/x11/x11_compose_cache.h"
 #include "backend/x11/x11_guarded_backend.h"
-#include "kernel/xdg_folders.h"
 #include "startup/dpi_option.h"
 #include "startup/startup.h"
 
+#include "guarded_start.h"
 #include "program.h"
 
 namespace {
@@ -37,24 +35,7 @@ int run_guarded(plat::GuardedOptions options, bool again) {
         return 1;
     }
     const std::unique_ptr<plat::X11GuardedBackend> backend = std::move(opened).value();
-    plat::StartOptions start;
-    start.program = app::saver_program(kCommand);
-    start.profile_dir = plat::default_profile_dir();
-    // The guardian holds the instance lock for it.
-    start.command_line = "/s";
-    // A settings file that goes bad while the screen is guarded does not turn the guard off,
-    // nor one that went bad after the guardian read it.
-    start.hold_last_reading = true;
-    if (options.settings >= 0) {
-        std::string bytes;
-        char buffer[65536];
-        ssize_t n;
-        while ((n = ::pread(options.settings, buffer, sizeof buffer, static_cast<off_t>(bytes.size()))) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
-        ::close(options.settings);
-        start.last_reading = plat::StartOptions::Reading{"control.ini", std::move(bytes)};
-    }
-    // After a fault the cover is black: there is no picture left for an intro to wipe.
-    if (again) start.settings.push_back({app::kCollectionSection, "introType", "-3"});
+    const plat::StartOptions start = app::guarded_start(kCommand, options.settings, again);
     return plat::run_program(*backend, start);
 }
 

@@ -19,43 +19,19 @@
 #include "kernel/instance_lock.h"
 #include "protection.h"
 #include "saver_child.h"
+#include "supervision.h"
 
 namespace guardian {
 namespace {
 
-using namespace std::chrono_literals;
 using plat::guard::Kind;
 using plat::guard::Received;
 
-constexpr auto kPatience = 2s;          // without a sign of life the saver counts as hung
-constexpr auto kStartPatience = 10s;    // until it has opened the display (a slow machine)
 constexpr auto kGrabRetry = 50ms;       // while the input is not held
 constexpr auto kGiveUpHold = 1s;        // unprotected, a hold not had this long ends the saver
 constexpr auto kRaiseEvery = 2s;        // against restacking that nothing reports
 constexpr auto kRaiseEarly = 1s;        // awake anyway, a raise due this soon is made at once
-constexpr auto kEndWait = 3s;           // for the saver to end when the guardian is ended
-constexpr auto kHealthy = 2s;           // a saver that ran this long resets the back-off
-// A saver that fails once starts again at once; one that keeps failing, ever more slowly.
-constexpr std::array kBackOff = {0ms, 500ms, 1000ms, 2000ms, 4000ms, 8000ms, 10000ms};
 constexpr int kEventsPerLook = 512;     // then the signals and the saver get their turn
-
-int milliseconds_until(Clock::time_point when, Clock::time_point now) {
-    if (when <= now) return 0;
-    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(when - now).count());
-}
-
-// The signals that end the guardian, and the child's end, read as a file.
-int watch_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int s : {SIGTERM, SIGINT, SIGQUIT, SIGCHLD}) sigaddset(&set, s);
-    struct sigaction hup {};
-    // nohup's choice stands.
-    if (sigaction(SIGHUP, nullptr, &hup) == 0 && hup.sa_handler != SIG_IGN) sigaddset(&set, SIGHUP);
-    sigprocmask(SIG_BLOCK, &set, nullptr);
-    ::signal(SIGPIPE, SIG_IGN);
-    return signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-}
 
 class Guard {
 public:

@@ -18,6 +18,11 @@
 #include "kernel/profile_store.h"
 #include "kernel/xdg_folders.h"
 #include "program_path.h"
+#include "protection.h"
+#ifdef OLVENAR_WAYLAND
+#include "backend/wayland/probe/wayland_offers.h"
+#include "wayland_guard.h"
+#endif
 
 namespace {
 
@@ -60,6 +65,47 @@ std::optional<std::filesystem::path> installed(std::string_view name) {
     return path;
 }
 
+// `/s` on a Wayland session: the compositor's session lock where it offers one, never the
+// X11 guardian through XWayland, whose grabs do not keep keys from Wayland's own clients.
+int save_on_wayland() {
+#ifdef OLVENAR_WAYLAND
+    const std::filesystem::path profile = plat::default_profile_dir();
+    guardian::Protection protection(profile);
+    if (const auto why = protection.unreadable()) {
+        std::fprintf(stderr, "olvenar: cannot read the settings (%s); the saver does not start\n", why->c_str());
+        return 1;
+    }
+    const auto offers = plat::wayland_offers();
+    if (!offers) {
+        std::fprintf(stderr, "olvenar: cannot reach the Wayland compositor of WAYLAND_DISPLAY\n");
+        return 1;
+    }
+    guardian::WaylandCoverKind cover = guardian::WaylandCoverKind::Lock;
+    if (!offers->session_lock) {
+        if (protection.read()) {
+            std::fprintf(stderr, "olvenar: this desktop offers no session lock to other programs, so the saver cannot "
+                                 "lock it; use the desktop's own locker (for example `loginctl lock-session`)\n");
+            return 1;
+        }
+        if (!offers->layer_shell) {
+            std::fprintf(stderr, "olvenar: this desktop offers other programs neither a session lock nor overlays "
+                                 "(layer shell); the saver cannot cover it\n");
+            return 1;
+        }
+        cover = guardian::WaylandCoverKind::Overlay;
+    }
+    const auto saver = installed(guardian::kWaylandSaverName);
+    if (!saver) return 127;
+    const auto lock = plat::display_lock_path(std::getenv("WAYLAND_DISPLAY"));
+    if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", lock.error().reason.c_str());
+    const guardian::GuardOptions options{*saver, profile, lock.value_or("")};
+    return guardian::supervise_wayland(options, cover);
+#else
+    std::fprintf(stderr, "olvenar: this build has no saver for Wayland sessions\n");
+    return 1;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,9 +113,11 @@ int main(int argc, char** argv) {
     plat::set_product({"olvenar", "olvenar", "Olvenar"});
     ::unsetenv("OLVENAR_GUARDIAN");
     ::unsetenv("OLVENAR_GUARDIAN_AGAIN");
-    // On X11 the saver runs guarded; a trial window, another display system or none at all
-    // is the program's own business.
-    if (is_saver_command_line(argc, argv) && !is_set("OLVENAR_WINDOWED") && is_set("DISPLAY")) {
+    // On Wayland the saver locks the session, on X11 it runs guarded; a trial window or no
+    // display at all is the program's own business.
+    const bool saver_mode = is_saver_command_line(argc, argv) && !is_set("OLVENAR_WINDOWED");
+    if (saver_mode && is_set("WAYLAND_DISPLAY")) return save_on_wayland();
+    if (saver_mode && is_set("DISPLAY")) {
         const auto saver = installed(guardian::kSaverName);
         if (!saver) return 127;
         XSetIOErrorHandler(lost_display);

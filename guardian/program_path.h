@@ -12,6 +12,8 @@ namespace guardian {
 inline constexpr std::string_view kProgramName = "olvenar-program";
 // The saver that runs under the guardian.
 inline constexpr std::string_view kSaverName = "olvenar-saver";
+// The saver on a Wayland session, under its supervisor.
+inline constexpr std::string_view kWaylandSaverName = "olvenar-wayland-saver";
 
 std::optional<std::filesystem::path> program_path(std::string_view name);
 

@@ -27,12 +27,12 @@ constexpr std::string_view kAgainVariable = "OLVENAR_GUARDIAN_AGAIN=";
 
 SaverChild::Ending ending_of(int status) {
     if (WIFEXITED(status))
-        return {WEXITSTATUS(status) == 0, "ended with exit code " + std::to_string(WEXITSTATUS(status))};
+        return {WEXITSTATUS(status) == 0, "ended with exit code " + std::to_string(WEXITSTATUS(status)), WEXITSTATUS(status)};
     if (WIFSIGNALED(status)) {
         const char* name = sigabbrev_np(WTERMSIG(status));
-        return {false, std::string("was killed by SIG") + (name ? name : std::to_string(WTERMSIG(status)).c_str())};
+        return {false, std::string("was killed by SIG") + (name ? name : std::to_string(WTERMSIG(status)).c_str()), std::nullopt};
     }
-    return {false, "ended"};
+    return {false, "ended", std::nullopt};
 }
 
 // In the new process, before its program runs: only calls that are safe after fork.
@@ -134,19 +134,19 @@ SaverChild::~SaverChild() {
 }
 
 std::optional<SaverChild::Ending> SaverChild::ended() {
-    if (pid_ <= 0) return Ending{false, "is not running"};
+    if (pid_ <= 0) return Ending{false, "is not running", std::nullopt};
     int status = 0;
     pid_t got;
     do got = ::waitpid(pid_, &status, WNOHANG);
     while (got < 0 && errno == EINTR);
     if (got == 0) return std::nullopt;
     pid_ = -1;
-    if (got < 0) return Ending{false, "was lost"};
+    if (got < 0) return Ending{false, "was lost", std::nullopt};
     return ending_of(status);
 }
 
 SaverChild::Ending SaverChild::kill() {
-    if (pid_ <= 0) return {false, "is not running"};
+    if (pid_ <= 0) return {false, "is not running", std::nullopt};
     // SIGKILL ends a stopped process too.
     ::kill(pid_, SIGKILL);
     int status = 0;
@@ -154,7 +154,7 @@ SaverChild::Ending SaverChild::kill() {
     do got = ::waitpid(pid_, &status, 0);
     while (got < 0 && errno == EINTR);
     pid_ = -1;
-    return got < 0 ? Ending{false, "was lost"} : ending_of(status);
+    return got < 0 ? Ending{false, "was lost", std::nullopt} : ending_of(status);
 }
 
 }  // namespace guardian

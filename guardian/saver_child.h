@@ -43,6 +43,7 @@ public:
     struct Ending {
         bool clean = false;
         std::string how;
+        std::optional<int> exit_code;  // none: it did not exit by itself
     };
     // Looks whether it has ended, without waiting.
     std::optional<Ending> ended();

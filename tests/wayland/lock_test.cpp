@@ -151,9 +151,11 @@ TEST_F(WaylandSaver, ShowsThePictureAndTheIntroAsTheHeadlessDriver) {
     EXPECT_GT(distinct[0], kFrames / 2);
     EXPECT_GT(distinct[1], kFrames / 2);
     EXPECT_TRUE(saver->running()) << saver->err();
-    // Unprotected: a key ends it.
-    client_->key("space");
+    // Unprotected: a key ends it, and reaches no client nor the compositor's bindings.
+    client_->key("Return");
     EXPECT_EQ(saver->wait_for_exit(kStartUp), 0) << saver->err();
+    EXPECT_EQ(keys_logged(), 0) << "a key reached the desktop";
+    EXPECT_FALSE(binding_ran()) << "a key binding of the compositor's ran";
     EXPECT_TRUE(desktop_as_before());
 }
 

@@ -40,7 +40,7 @@ TEST_F(Rig, SwaylockHidesTheDesktopAndTakesTheKeys) {
             const auto shots = client_->screenshots();
             return shots.size() == 2 && display_test::pixels_of(shots[0], kLoudColour) == kLeft.width * kLeft.height;
         },
-        kStartUp))
+        kStartUp));
     EXPECT_TRUE(desktop_as_before());
     // Sway gives the keyboard back to a window only once it is clicked.
     client_->click();
