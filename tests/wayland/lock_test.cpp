@@ -61,10 +61,12 @@ protected:
         return n;
     }
 
-    // Keys until the password dialog shows: after a fault the new saver takes a moment.
+    // Keys until the password dialog shows (after a fault the new saver takes a moment); none
+    // when it is up, as the key would be typed into it.
     bool bring_dialog() {
         return eventually(
             [&] {
+                if (navy_rows() > 10) return true;
                 client_->key("a");
                 return eventually([&] { return navy_rows() > 10; }, 300ms);
             },
@@ -216,6 +218,8 @@ TEST_P(DrawingFault, LeavesTheSessionLocked) {
         ASSERT_TRUE(eventually([&] { return drawing_process(saver->pid()) != drawing; }, kStartUp))
             << "fault " << fault << ": no new saver: " << saver->err();
         ASSERT_TRUE(bring_dialog()) << "fault " << fault << ": " << saver->err();
+        // The new saver has no intro: the desktop's picture is gone for good.
+        watcher.forbid_the_picture();
         ASSERT_TRUE(saver->running()) << saver->err();
         EXPECT_EQ(keys_logged(), 0) << "fault " << fault;
     }
@@ -291,12 +295,13 @@ TEST_F(WaylandSaver, SwayidleStartsIt) {
     write_settings(settings(-3, 250));
     auto env = saver_environment();
     env["SWAYSOCK"] = compositor_->environment().at("SWAYSOCK");
-    ChildProcess idle("swayidle", {"-w", "timeout", "1", std::string(OLVENAR_BIN) + " /s"}, env, dir_ / "swayidle.err");
+    ChildProcess idle("swayidle", {"-w", "timeout", "2", std::string(OLVENAR_BIN) + " /s"}, env, dir_ / "swayidle.err");
     ASSERT_TRUE(eventually([&] { return desktop_hidden(); }, kStartUp)) << idle.err();
-    // No second start once this one ends.
-    idle.signal(SIGTERM);
-    ASSERT_TRUE(idle.wait_for_exit(kStartUp));
     client_->key("space");
+    // Waiting for the saver's end (-w), swayidle ends itself only then: long before its
+    // timeout could start another.
+    idle.signal(SIGTERM);
+    EXPECT_TRUE(idle.wait_for_exit(kStartUp)) << idle.err();
     EXPECT_TRUE(desktop_as_before());
 }
 
