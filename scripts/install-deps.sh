@@ -18,7 +18,17 @@ build_set=(
   dpkg-dev file lintian librsvg2-bin appstream desktop-file-utils python3
   xss-lock xautolock x11-xserver-utils x11-apps xscreensaver
   xscreensaver-data-extra strace openbox
+  libwayland-dev wayland-protocols libxkbcommon-dev sway
 )
+# The Wayland tests' compositors and the protocol files of their client: on Debian 13 sway
+# 1.10 with the session lock, swayidle, swaylock and weston, the wlr and misc protocols; on
+# Debian 12 sway 1.7 (the layer shell, no lock), the wlr protocols, and wtype to type, as
+# Debian 12 has no package with the virtual keyboard's protocol file.
+if grep -q '^VERSION_ID="12"' /etc/os-release 2>/dev/null; then
+  build_set+=(librust-wayland-protocols-dev wtype)
+else
+  build_set+=(swayidle swaylock weston librust-wayland-protocols-wlr-dev librust-wayland-protocols-misc-dev)
+fi
 
 case "${1:-build}" in
   run) packages=("${run_set[@]}"); purpose="building and running the saver" ;;

@@ -101,9 +101,12 @@ protected:
 
     void start_session() {
         std::string why;
-        // A key binding of the compositor's own: under a lock it must not run.
-        compositor_ = Compositor::start_sway(dir_, {kLeft, kRight}, why,
-                                             "bindsym Return exec touch " + (dir_ / "binding-ran").string() + "\n");
+        // A key binding of the compositor's own: under a lock it must not run. The desktop's
+        // windows each on its output.
+        std::string config = "bindsym Return exec touch " + (dir_ / "binding-ran").string() + "\n";
+        for (const char* output : {"HEADLESS-1", "HEADLESS-2"})
+            config += std::string("assign [app_id=\"olvenar-test-desktop-") + output + "\"] output " + output + "\n";
+        compositor_ = Compositor::start_sway(dir_, {kLeft, kRight}, why, config);
         ASSERT_TRUE(compositor_) << why;
         client_ = WaylandClient::connect(compositor_->socket());
         ASSERT_TRUE(client_) << "cannot connect to " << compositor_->socket();
@@ -112,14 +115,18 @@ protected:
         ASSERT_TRUE(eventually([&] { return client_->outputs().size() == 2; }, kStartUp)) << compositor_->log();
         desktop_ = std::make_unique<ChildProcess>(OLVENAR_TEST_DESKTOP, std::vector<std::string>{desktop_log().string()},
                                                   compositor_->environment(), dir_ / "desktop.err");
-        ASSERT_TRUE(wait_for_desktop_shown()) << desktop_->err();
-        before_ = client_->screenshots();
-        ASSERT_EQ(before_.size(), 2u);
+        // Each output shows its own picture of the desktop whole (sway 1.7 moves a window to
+        // its output a moment after showing it).
         const auto outputs = client_->outputs();
-        for (int i = 0; i < 2; ++i)
-            ASSERT_EQ(same_pixels(before_[i], desktop_picture(outputs[i].width, outputs[i].height, outputs[i].name)),
-                      outputs[i].width * outputs[i].height)
-                << outputs[i].name << " at " << outputs[i].x << " does not show the desktop whole";
+        std::vector<Picture> expected;
+        for (const Output& o : outputs) expected.push_back(desktop_picture(o.width, o.height, o.name));
+        ASSERT_TRUE(eventually(
+            [&] {
+                before_ = client_->screenshots();
+                return before_ == expected;
+            },
+            kStartUp))
+            << "the desktop did not show on every output: " << desktop_->err();
     }
 
     std::filesystem::path desktop_log() const { return dir_ / "desktop.log"; }
@@ -133,17 +140,6 @@ protected:
         int n = 0;
         for (const std::string& line : desktop_lines()) n += line.starts_with("key ");
         return n;
-    }
-    // The desktop has drawn on both outputs and the compositor shows it, since the mark-th line.
-    bool wait_for_desktop_shown(std::size_t mark = 0) {
-        return eventually(
-            [&] {
-                const auto lines = desktop_lines();
-                for (std::size_t i = mark; i < lines.size(); ++i)
-                    if (lines[i] == "shown 2") return true;
-                return false;
-            },
-            kStartUp);
     }
     bool desktop_said(const std::string& line) const {
         const auto lines = desktop_lines();
