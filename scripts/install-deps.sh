@@ -9,7 +9,15 @@ run_set=(
   cmake g++ make pkg-config
   libsdl2-dev libx11-dev libxext-dev libxss-dev libxtst-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-liberation
+  libwayland-dev wayland-protocols libxkbcommon-dev x11proto-dev
 )
+# The wlr protocol files (screencopy, the layer shell; the virtual keyboard and pointer of
+# the tests), as each release packages them.
+if grep -q '^VERSION_CODENAME=bookworm' /etc/os-release 2>/dev/null; then
+  run_set+=(librust-wayland-protocols-dev)
+else
+  run_set+=(librust-wayland-protocols-wlr-dev librust-wayland-protocols-misc-dev)
+fi
 build_set=(
   libxdamage-dev libxfixes-dev libxrandr-dev libxres-dev
   googletest libgtest-dev libbenchmark-dev libpixman-1-dev jq bsdextrautils
@@ -18,6 +26,7 @@ build_set=(
   dpkg-dev file lintian librsvg2-bin appstream desktop-file-utils python3
   xss-lock xautolock x11-xserver-utils x11-apps xscreensaver
   xscreensaver-data-extra strace openbox
+  sway swayidle swaylock
 )
 
 case "${1:-build}" in

@@ -22,14 +22,20 @@ pid_t saver_of(pid_t supervisor) {
 
 class SaverLock : public Session {
 protected:
-    // The saver, its settings in the test's own profile, up and locking every output.
-    std::unique_ptr<ChildProcess> start_saver(const std::string& saver_settings) {
+    // What the saver is started with: the test's own profile, with no intro on the desktop's
+    // picture, so that a frame that shows it is the desktop's own.
+    display_test::Environment saver_environment(const std::string& saver_settings) {
         display_test::make_saver_dirs(dir_);
         std::ofstream(dir_ / "config" / "olvenar" / "control.ini")
             << "[Screen Saver.Olvenar]\nintroType=-2\n[Screen Saver.Olvenar Dad4]\n" << saver_settings;
         auto env = compositor_->environment();
         env["XDG_CONFIG_HOME"] = (dir_ / "config").string();
         env["XDG_CACHE_HOME"] = (dir_ / "cache").string();
+        return env;
+    }
+    // The saver, up and locking every output.
+    std::unique_ptr<ChildProcess> start_saver(const std::string& saver_settings) {
+        const auto env = saver_environment(saver_settings);
         auto saver = std::make_unique<ChildProcess>(OLVENAR_BIN, std::vector<std::string>{"/s"}, env, dir_ / "saver.err");
         EXPECT_TRUE(eventually([&] { return nothing_of_the_desktop(client_->screenshots()); }, kStartUp)) << saver->err();
         return saver;
@@ -65,6 +71,56 @@ TEST_F(SaverLock, UnprotectedTheFirstKeyUnlocksAndNoKeyReachesTheDesktop) {
     EXPECT_EQ(keys_logged(), 0) << "a key reached the desktop";
     ASSERT_TRUE(toggle_desktop());
     EXPECT_TRUE(opened_as_before());
+}
+
+// The 3-pixel rule from the pointer's first place on the lock, where the compositor first
+// tells the saver of it (its first move there): 3 pixels from that keep it, 4 end it.
+TEST_F(SaverLock, UnprotectedAFourPixelMoveUnlocks) {
+    start_locking_session();
+    if (IsSkipped() || HasFatalFailure()) return;
+    client_->move_to(400, 300);
+    const auto saver = start_saver("");
+    ASSERT_FALSE(HasFailure());
+    client_->move_by(0, 1);
+    client_->move_by(3, 0);
+    EXPECT_FALSE(saver->wait_for_exit(1500ms)) << "a move of 3 pixels ended it: " << saver->err();
+    client_->move_by(1, 0);
+    ASSERT_EQ(saver->wait_for_exit(kStartUp), 0) << saver->err();
+    EXPECT_TRUE(opened_as_before());
+}
+
+TEST_F(SaverLock, AnOutputAddedDuringTheLockIsCoveredAndOneRemovedIsDropped) {
+    start_locking_session();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const auto saver = start_saver("");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(compositor_->swaymsg({"create_output"}), 0);
+    ASSERT_TRUE(eventually([&] { return client_->outputs().size() == 3; }, kStartUp));
+    const Output added = client_->outputs().back();
+    // The compositor's own colour for an output without a lock surface is red.
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto shot = client_->screenshot(added);
+            return shot && display_test::pixels_of(*shot, 0xFF0000) == 0 && display_test::pixels_of(*shot, 0) > shot->width * shot->height / 2;
+        },
+        kStartUp))
+        << "the new output " << added.name << " is not covered";
+    ASSERT_EQ(compositor_->swaymsg({"output", added.name, "unplug"}), 0);
+    ASSERT_TRUE(eventually([&] { return client_->outputs().size() == 2; }, kStartUp));
+    ASSERT_TRUE(saver->running()) << saver->err();
+    EXPECT_TRUE(nothing_of_the_desktop(client_->screenshots()));
+    client_->key("Return");
+    EXPECT_EQ(saver->wait_for_exit(kStartUp), 0) << saver->err();
+}
+
+TEST_F(SaverLock, SwayidleStartsItAfterItsTimeout) {
+    if (!display_test::find_on_path("swayidle")) GTEST_SKIP() << "swayidle not found";
+    start_locking_session();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ChildProcess idle("swayidle", {"-w", "timeout", "1", std::string(OLVENAR_BIN) + " /s"}, saver_environment(""), dir_ / "swayidle.err");
+    ASSERT_TRUE(eventually([&] { return nothing_of_the_desktop(client_->screenshots()); }, kStartUp)) << "swayidle: " << idle.err();
+    client_->key("Return");
+    EXPECT_TRUE(opened_as_before()) << idle.err();
 }
 
 TEST_F(SaverLock, ProtectedFaultsLeaveItLockedUntilTheRightPassword) {
