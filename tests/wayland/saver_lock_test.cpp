@@ -2,6 +2,7 @@
 // locked from the saver's start until its own rule of the end, through faults of the saver.
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "session.h"
@@ -152,6 +153,28 @@ TEST_F(SaverLock, ProtectedFaultsLeaveItLockedUntilTheRightPassword) {
     ASSERT_EQ(saver->wait_for_exit(kStartUp), 0) << saver->err();
     EXPECT_EQ(keys_logged(), 0) << "a key reached the desktop";
     ASSERT_TRUE(toggle_desktop());
+    EXPECT_TRUE(opened_as_before());
+}
+
+// Where the compositor offers no lock but the layer shell (Debian 12's sway 1.7): protected,
+// one line and no saver; unprotected, an overlay on every output that takes the keys and
+// ends on the first.
+TEST_F(SaverLock, WithoutTheLockProtectedRefusesAndUnprotectedCoversWithAnOverlay) {
+    start_session();
+    if (HasFatalFailure()) return;
+    if (client_->offers("ext_session_lock_manager_v1") || !client_->offers("zwlr_layer_shell_v1"))
+        GTEST_SKIP() << "needs a compositor with the layer shell and without the session lock (Debian 12's sway 1.7)";
+    {
+        ChildProcess refused(OLVENAR_BIN, {"/s"}, saver_environment(kProtected), dir_ / "refused.err");
+        EXPECT_EQ(refused.wait_for_exit(kStartUp), 1);
+        EXPECT_NE(refused.err().find("offers no session lock to other programs"), std::string::npos) << refused.err();
+        EXPECT_EQ(std::count(refused.err().begin(), refused.err().end(), '\n'), 1) << refused.err();
+    }
+    const auto saver = start_saver("");
+    ASSERT_FALSE(HasFailure());
+    client_->key("Return");
+    ASSERT_EQ(saver->wait_for_exit(kStartUp), 0) << saver->err();
+    EXPECT_EQ(keys_logged(), 0) << "a key reached the desktop";
     EXPECT_TRUE(opened_as_before());
 }
 
