@@ -16,7 +16,7 @@ run_tests() {
 }
 
 # Built for /usr, where the Debian package made from it installs.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DOLVENAR_TESTS=ON -DOLVENAR_BENCH=ON -DOLVENAR_WERROR=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DOLVENAR_TESTS=ON -DOLVENAR_BENCH=ON -DOLVENAR_WAYLAND=ON -DOLVENAR_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 run_tests build
 scripts/package-test.sh build

@@ -9,7 +9,15 @@ run_set=(
   cmake g++ make pkg-config
   libsdl2-dev libx11-dev libxext-dev libxss-dev libxtst-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-liberation
+  libwayland-dev wayland-protocols libxkbcommon-dev x11proto-dev
 )
+# The wlr protocol files (screencopy, the layer shell; the virtual keyboard and pointer of
+# the tests), as each release packages them.
+if grep -q '^VERSION_CODENAME=bookworm' /etc/os-release 2>/dev/null; then
+  run_set+=(librust-wayland-protocols-dev)
+else
+  run_set+=(librust-wayland-protocols-wlr-dev librust-wayland-protocols-misc-dev)
+fi
 build_set=(
   libxdamage-dev libxfixes-dev libxrandr-dev libxres-dev
   googletest libgtest-dev libbenchmark-dev libpixman-1-dev jq bsdextrautils
@@ -18,16 +26,13 @@ build_set=(
   dpkg-dev file lintian librsvg2-bin appstream desktop-file-utils python3
   xss-lock xautolock x11-xserver-utils x11-apps xscreensaver
   xscreensaver-data-extra strace openbox
-  libwayland-dev wayland-protocols libxkbcommon-dev sway
+  sway swayidle swaylock weston
 )
-# The Wayland tests' compositors and the protocol files of their client: on Debian 13 sway
-# 1.10 with the session lock, swayidle, swaylock and weston, the wlr and misc protocols; on
-# Debian 12 sway 1.7 (the layer shell, no lock), the wlr protocols, and wtype to type, as
-# Debian 12 has no package with the virtual keyboard's protocol file.
-if grep -q '^VERSION_ID="12"' /etc/os-release 2>/dev/null; then
-  build_set+=(librust-wayland-protocols-dev wtype)
-else
-  build_set+=(swayidle swaylock weston librust-wayland-protocols-wlr-dev librust-wayland-protocols-misc-dev)
+# The Wayland tests' compositors: sway headless (1.10 with the session lock on Debian 13, 1.7
+# with the layer shell only on Debian 12) and weston (neither). Debian 12 has no package with
+# the virtual keyboard's protocol file: the tests type with wtype there.
+if grep -q '^VERSION_CODENAME=bookworm' /etc/os-release 2>/dev/null; then
+  build_set+=(wtype)
 fi
 
 case "${1:-build}" in

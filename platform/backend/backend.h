@@ -90,6 +90,11 @@ public:
     virtual void program_ended(const Surface&) {}
 
     virtual void pointer(int& x, int& y) const = 0;
+    // Whether the pointer's place is known. A display that learns it only when the pointer
+    // first moves over the program (Wayland) says no until then, and the platform holds back
+    // the moves that windows coming and going make at the pointer, so that the first place
+    // a window hears of is the pointer's own.
+    virtual bool pointer_placed() const { return true; }
     virtual void set_pointer(int x, int y) = 0;
     virtual void show_pointer(bool visible) = 0;
 

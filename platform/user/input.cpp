@@ -201,11 +201,13 @@ bool to_message(const InputEvent& e, MSG& msg) {
     return false;
 }
 
+bool synthetic_move_due() { return plat::queue_state().synthetic_move && plat::running_backend().pointer_placed(); }
+
 }  // namespace
 
 bool take_input_message(MSG& msg) {
     for (;;) {
-        if (plat::queue_state().synthetic_move) {
+        if (synthetic_move_due()) {
             plat::queue_state().synthetic_move = false;
             if (to_message({InputKind::PointerMove, 0, 0, false, false, plat::queue_state().pointer_x, plat::queue_state().pointer_y}, msg)) return true;
             continue;
@@ -228,7 +230,7 @@ SHORT key_state(int vk) {
 }
 
 bool input_waiting() {
-    if (plat::queue_state().synthetic_move || !plat::queue_state().input.empty()) return true;
+    if (synthetic_move_due() || !plat::queue_state().input.empty()) return true;
     if (auto e = plat::running_backend().poll()) {
         plat::queue_state().input.push_back(*e);
         return true;

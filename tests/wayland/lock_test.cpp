@@ -22,6 +22,30 @@ pid_t drawing_process(pid_t supervisor) {
     return pid;
 }
 
+// The picture with the box where sway draws the pointer blacked out: sway draws it into the
+// copies (a cursor of software, with the pixman renderer), the driver never does. The session
+// leaves the pointer in the middle of the left output.
+Picture without_pointer(Picture p, int output) {
+    if (output != 0) return p;
+    for (int y = kLeft.height / 2 - 4; y < kLeft.height / 2 + 36; ++y)
+        for (int x = kLeft.width / 2 - 4; x < kLeft.width / 2 + 36; ++x) p.pixels[static_cast<std::size_t>(y) * p.width + x] = 0;
+    return p;
+}
+
+// How many pixels differ, and the box around them.
+std::string differences(const Picture& a, const Picture& b) {
+    int n = 0, left = a.width, top = a.height, right = -1, bottom = -1;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.at(x, y) != b.at(x, y)) {
+                ++n;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    return std::to_string(n) + " pixels differ in (" + std::to_string(left) + "," + std::to_string(top) + ")-(" +
+           std::to_string(right) + "," + std::to_string(bottom) + ")";
+}
+
 class WaylandSaver : public Session {
 protected:
     void SetUp() override {
@@ -119,13 +143,14 @@ TEST_F(WaylandSaver, ShowsThePictureAndTheIntroAsTheHeadlessDriver) {
     ASSERT_EQ(headless.wait_for_exit(60s), 124) << headless.err();
     // Each output's part of each frame, the desktop's picture first.
     std::vector<std::vector<Picture>> expected(2);
-    for (int i = 0; i < 2; ++i) expected[i].push_back(before_[i]);
+    for (int i = 0; i < 2; ++i) expected[i].push_back(without_pointer(before_[i], i));
     for (int n = 1; n <= kFrames; ++n) {
         char name[16];
         std::snprintf(name, sizeof name, "%06d.png", n);
         const auto frame = read_png((frames_dir / name).string());
         ASSERT_TRUE(frame) << name;
-        for (int i = 0; i < 2; ++i) expected[i].push_back(frame->part(outputs[i].x, 0, outputs[i].width, outputs[i].height));
+        for (int i = 0; i < 2; ++i)
+            expected[i].push_back(without_pointer(frame->part(outputs[i].x, 0, outputs[i].width, outputs[i].height), i));
     }
 
     auto saver = start_saver();
@@ -135,14 +160,16 @@ TEST_F(WaylandSaver, ShowsThePictureAndTheIntroAsTheHeadlessDriver) {
     std::vector<int> distinct(2, 1);
     for (const auto until = std::chrono::steady_clock::now() + 15s;
          std::chrono::steady_clock::now() < until && (reached[0] + 3 < expected[0].size() || reached[1] + 3 < expected[1].size());) {
-        const auto shots = client_->screenshots();
+        auto shots = client_->screenshots();
         ASSERT_EQ(shots.size(), 2u);
         for (int i = 0; i < 2; ++i) {
+            shots[i] = without_pointer(std::move(shots[i]), i);
             const auto at = std::find(expected[i].begin() + static_cast<long>(reached[i]), expected[i].end(), shots[i]);
             if (at == expected[i].end()) {
                 write_png((std::filesystem::temp_directory_path() / ("olvenar-unexpected-" + std::to_string(i) + ".png")).string(), shots[i]);
-                FAIL() << "output " << i << " shows no frame of the driver's at or after frame " << reached[i]
-                       << " (kept as olvenar-unexpected-" << i << ".png in the temporary folder)";
+                FAIL() << "output " << i << " shows no frame of the driver's at or after frame " << reached[i] << " ("
+                       << differences(shots[i], expected[i][reached[i]]) << " from that one; kept as olvenar-unexpected-" << i
+                       << ".png in the temporary folder)";
             }
             const auto index = static_cast<std::size_t>(at - expected[i].begin());
             distinct[i] += index > reached[i];
@@ -239,9 +266,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, DrawingFault,
 
 // ---- outputs that come and go ----
 
-// An output added during the lock is covered at once: the first frame it shows is the saver's
-// (black, the clock or the dialog), never sway's own colour for an output without a lock
-// surface. One removed is dropped and the others stay locked.
+// An output added during the lock is covered at once: the first frame read of it is the
+// saver's (black and the clock), not sway's own red for an output without a lock surface, nor
+// the empty desktop's grey. One removed is dropped and the others stay locked.
 TEST_F(WaylandSaver, CoversAnOutputAddedAndDropsOneRemoved) {
     write_settings(settings(-3, 250) + kProtected);
     auto saver = start_saver();
@@ -262,6 +289,7 @@ TEST_F(WaylandSaver, CoversAnOutputAddedAndDropsOneRemoved) {
     std::map<std::uint32_t, int> colours;
     for (const std::uint32_t px : first->pixels) ++colours[px];
     EXPECT_GT(colours[0], static_cast<int>(first->pixels.size()) * 9 / 10) << added->name << " is not the saver's";
+    EXPECT_EQ(colours[0xFF0000], 0) << added->name << " is not covered";
     ASSERT_EQ(compositor_->swaymsg({"output", added->name, "unplug"}), 0);
     ASSERT_TRUE(eventually([&] { return client_->outputs().size() == 2; }, kStartUp));
     ASSERT_TRUE(saver->running()) << saver->err();
@@ -274,12 +302,14 @@ TEST_F(WaylandSaver, CoversAnOutputAddedAndDropsOneRemoved) {
 
 // ---- without protection ----
 
-// The pointer's first position on the lock is where it was first seen: 3 pixels away from it
-// it runs on, 4 away ends it.
+// The pointer's first position on the lock is where it was first seen (sway tells a client
+// where the pointer is at its first move over it): 3 pixels away from it it runs on, 4 away
+// ends it.
 TEST_F(WaylandSaver, UnprotectedEndsOnAMoveOfFourPixels) {
     write_settings(settings(-3, 250));
     auto saver = start_saver();
     ASSERT_TRUE(wait_for_lock(*saver)) << saver->err();
+    client_->move_by(0, 1);
     client_->move_by(3, 0);
     // A wrong end would come with the next events: the ticks of half a second.
     std::this_thread::sleep_for(500ms);

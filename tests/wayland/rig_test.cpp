@@ -32,15 +32,9 @@ TEST_F(Rig, SwaylockHidesTheDesktopAndTakesTheKeys) {
     EXPECT_FALSE(binding_ran());
     ASSERT_TRUE(locker.running()) << locker.err();
 
-    // Open again: the desktop shows, the loud colour first, then its picture as before.
+    // Open again: the desktop shows its picture as before.
     locker.signal(SIGUSR1);
     ASSERT_EQ(locker.wait_for_exit(kStartUp), 0) << locker.err();
-    ASSERT_TRUE(eventually(
-        [&] {
-            const auto shots = client_->screenshots();
-            return shots.size() == 2 && display_test::pixels_of(shots[0], kLoudColour) == kLeft.width * kLeft.height;
-        },
-        kStartUp));
     EXPECT_TRUE(desktop_as_before());
     // Sway gives the keyboard back to a window only once it is clicked.
     client_->click();

@@ -115,8 +115,9 @@ protected:
         ASSERT_TRUE(eventually([&] { return client_->outputs().size() == 2; }, kStartUp)) << compositor_->log();
         desktop_ = std::make_unique<ChildProcess>(OLVENAR_TEST_DESKTOP, std::vector<std::string>{desktop_log().string()},
                                                   compositor_->environment(), dir_ / "desktop.err");
-        // Each output shows its own picture of the desktop whole (sway 1.7 moves a window to
-        // its output a moment after showing it).
+        // The pointer over the desktop, which hides it; and each output shows its own picture of
+        // the desktop whole (sway 1.7 moves a window to its output a moment after showing it).
+        client_->move_to(kLeft.width / 2, kLeft.height / 2);
         const auto outputs = client_->outputs();
         std::vector<Picture> expected;
         for (const Output& o : outputs) expected.push_back(desktop_picture(o.width, o.height, o.name));
@@ -156,6 +157,9 @@ protected:
     // Back to the desktop's picture once unlocked: every output as it was before the lock.
     bool desktop_as_before() {
         desktop_->signal(SIGUSR1);
+        // Back and forth over the desktop, which hides the pointer the lock left shown.
+        client_->move_by(1, 0);
+        client_->move_by(-1, 0);
         return eventually([&] { return desktop_said("picture 2") && client_->screenshots() == before_; }, kStartUp);
     }
 

@@ -99,7 +99,8 @@ struct WaylandSaverBackend::W {
         const Rect at = o->logical();
         const int x = std::clamp(at.left - backend->origin_x_ + wl_fixed_to_int(sx), 0, backend->width_ - 1);
         const int y = std::clamp(at.top - backend->origin_y_ + wl_fixed_to_int(sy), 0, backend->height_ - 1);
-        if (x == backend->pointer_x_ && y == backend->pointer_y_) return;
+        if (x == backend->pointer_x_ && y == backend->pointer_y_ && backend->pointer_seen_) return;
+        backend->pointer_seen_ = true;
         backend->pointer_x_ = x;
         backend->pointer_y_ = y;
         push({.kind = InputKind::PointerMove, .x = x, .y = y});
@@ -410,6 +411,8 @@ std::optional<InputEvent> WaylandSaverBackend::poll() {
     if (pending_.empty()) return std::nullopt;
     const InputEvent next = pending_.front();
     pending_.pop_front();
+    // The platform has the pointer's first place once it has taken the move there.
+    if (next.kind == InputKind::PointerMove) pointer_placed_ = true;
     return next;
 }
 

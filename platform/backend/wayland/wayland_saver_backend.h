@@ -62,6 +62,9 @@ public:
     void present(const Surface& screen, std::span<const Rect> changed) override;
     void program_ended(const Surface&) override;
     void pointer(int& x, int& y) const override;
+    // Until the pointer first enters one of the covers: the compositor tells no client where
+    // it is before, and the 3-pixel rule counts from there.
+    bool pointer_placed() const override { return pointer_placed_; }
     void set_pointer(int x, int y) override;
     void show_pointer(bool visible) override;
     void top_level_shown(int handle, const Rect& rect, bool topmost) override;
@@ -95,6 +98,8 @@ private:
     int pointer_x_ = 0;
     int pointer_y_ = 0;
     bool pointer_visible_ = true;
+    bool pointer_seen_ = false;    // the pointer has entered a cover
+    bool pointer_placed_ = false;  // and the platform has taken the move there
     std::optional<int> saver_window_;  // the program's screen-covering window
     bool closed_by_program_ = false;   // the program took its covering window away itself
     bool ended_by_supervisor_ = false;
