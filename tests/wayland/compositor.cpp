@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr auto kStartUp = 20s;
+// A user other than root to run a compositor that refuses root (Debian 12's sway): nobody.
+constexpr uid_t kUnprivilegedUser = 65534;
 
 // The first socket the compositor made in the folder whose name starts with prefix (not its
 // lock file); empty while there is none.

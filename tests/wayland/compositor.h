@@ -34,9 +34,7 @@ public:
 
     // The socket's full path, which WAYLAND_DISPLAY may name as it is.
     const std::string& socket() const { return socket_; }
-    const std::filesystem::path& runtime_dir() const { return runtime_dir_; }
     pid_t pid() const { return process_->pid(); }
-    bool running() { return process_->running(); }
     std::string log() const { return process_->err(); }
     // What a program needs to be a client of this compositor only (no X display).
     display_test::Environment environment() const;
@@ -54,8 +52,5 @@ private:
 
 // Sway's version as "MAJOR.MINOR" numbers (1.10 -> {1, 10}); none when sway is not there.
 std::optional<std::pair<int, int>> sway_version();
-
-// A user other than root to run a compositor that refuses root (Debian 12's sway): nobody.
-constexpr uid_t kUnprivilegedUser = 65534;
 
 }  // namespace wayland_test

@@ -73,8 +73,7 @@ TEST_F(OverlaySession, ProtectedRefusesInOneLine) {
 }
 
 // Unprotected, the overlay covers every output and takes the keyboard from the window behind;
-// the first key ends it and reaches no other client. (The compositor's own key bindings stay
-// in force above an overlay: that is no lock.)
+// the first key ends it and reaches no other client.
 TEST_F(OverlaySession, UnprotectedCoversEveryOutputAndEndsOnTheFirstKey) {
     auto saver = start_saver(dir_, *compositor_, settings(-3, 250));
     ASSERT_TRUE(eventually([&] { return !saver->running() || desktop_hidden(); }, kStartUp)) << saver->err();
