@@ -259,6 +259,7 @@ Result<std::unique_ptr<WaylandSaverBackend>, WaylandOpenError> WaylandSaverBacke
     if (options.cover == WaylandCover::Overlay && !wl.g->layer_shell)
         return WaylandOpenError{"this desktop offers no overlay surfaces (layer shell) to other programs"};
     wl_seat_add_listener(wl.g->seat.get(), &kSeatListener, &wl);
+    for (const auto& o : wl.outputs) o->describe_with(wl.g->xdg_outputs.get());
     if (!roundtrip(wl) || !roundtrip(wl)) return WaylandOpenError{"the Wayland compositor did not answer"};
     backend->dpi_ = options.dpi.value_or(kDefaultDpi);
     backend->lay_out();
