@@ -7,11 +7,12 @@ scripts/install-deps.sh build
 jobs=$(nproc)
 
 # Everything but the display tests at full width; then the display tests, which each run an
-# X server and a saver and judge them by the clock, four at a time. A display test that
-# fails is run once more, as a busy machine can make one miss its deadline.
+# X server or a Wayland compositor and a saver and judge them by the clock, four at a time.
+# A display test that fails is run once more, as a busy machine can make one miss its
+# deadline.
 run_tests() {
-  (cd "$1" && ctest --output-on-failure -j"$jobs" -LE display &&
-    ctest --output-on-failure -j4 -L display --repeat until-pass:2)
+  (cd "$1" && ctest --output-on-failure -j"$jobs" -LE 'display|wayland' &&
+    ctest --output-on-failure -j4 -L 'display|wayland' --repeat until-pass:2)
 }
 
 # Built for /usr, where the Debian package made from it installs.

@@ -8,19 +8,21 @@ pkg_check_modules(WAYLAND_PROTOCOLS wayland-protocols)
 pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
 find_program(WAYLAND_SCANNER wayland-scanner)
 file(GLOB OLVENAR_WAYLAND_XML_DIRS /usr/share/cargo/registry/wayland-protocols*)
+list(SORT OLVENAR_WAYLAND_XML_DIRS ORDER DESCENDING)
 list(PREPEND OLVENAR_WAYLAND_XML_DIRS ${WAYLAND_PROTOCOLS_DIR})
 
-# Sets VAR to the path of the protocol NAME's XML file (newest package first), or to
-# VAR-NOTFOUND.
+# Sets VAR to the path of the protocol NAME's XML file, or to VAR-NOTFOUND: wayland-protocols'
+# own first (the Rust packages carry older copies of some), then the newest Rust package's.
 function(olvenar_find_wayland_protocol VAR NAME)
-  set(found ${VAR}-NOTFOUND)
   foreach(dir ${OLVENAR_WAYLAND_XML_DIRS})
     file(GLOB_RECURSE hits ${dir}/${NAME}.xml)
     if(hits)
       list(GET hits 0 found)
+      set(${VAR} ${found} PARENT_SCOPE)
+      return()
     endif()
   endforeach()
-  set(${VAR} ${found} PARENT_SCOPE)
+  set(${VAR} ${VAR}-NOTFOUND PARENT_SCOPE)
 endfunction()
 
 # Adds the client code of the protocols NAMES (XML file names without .xml) to TARGET, its

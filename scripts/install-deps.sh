@@ -26,8 +26,14 @@ build_set=(
   dpkg-dev file lintian librsvg2-bin appstream desktop-file-utils python3
   xss-lock xautolock x11-xserver-utils x11-apps xscreensaver
   xscreensaver-data-extra strace openbox
-  sway swayidle swaylock
+  sway swayidle swaylock weston
 )
+# The Wayland tests' compositors: sway headless (1.10 with the session lock on Debian 13, 1.7
+# with the layer shell only on Debian 12) and weston (neither). Debian 12 has no package with
+# the virtual keyboard's protocol file: the tests type with wtype there.
+if grep -q '^VERSION_CODENAME=bookworm' /etc/os-release 2>/dev/null; then
+  build_set+=(wtype)
+fi
 
 case "${1:-build}" in
   run) packages=("${run_set[@]}"); purpose="building and running the saver" ;;

@@ -37,8 +37,6 @@ constexpr auto kStartUp = 20s;
 constexpr std::uint32_t kLiveDesktop = 0xFF00FF;
 // More than the clock's "HH:MM" can ever cover, in any colour.
 constexpr int kClockPixels = 3000;
-// "geheim", upper-cased and scrambled as the collection stores it.
-const std::string kProtected = "PWProtected=1\n[ScreenSaver]\nPassword=C..Olb\n";
 
 // A dialog's caption on the 800-wide screen.
 int navy_rows(const Picture& p) { return navy_rows(p, 100); }

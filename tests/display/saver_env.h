@@ -59,4 +59,8 @@ inline std::string settings(int intro_type, int speed_ms) {
            std::to_string(speed_ms) + "\n";
 }
 
+// Protection on, with the password "geheim", upper-cased and scrambled as the collection
+// stores it: to follow settings().
+inline const std::string kProtected = "PWProtected=1\n[ScreenSaver]\nPassword=C..Olb\n";
+
 }  // namespace display_test

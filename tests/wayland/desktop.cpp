@@ -1,7 +1,8 @@
 // The desktop the tests lock: a full-screen window on every output showing a picture in
-// which neighbouring pixels differ, and, after SIGUSR1, one loud colour that the lock must
-// never let through (SIGUSR1 again brings the picture back). Every key it gets is written to
-// the log, one line each, and "shown N" once N outputs show what it drew last.
+// which neighbouring pixels differ, until it loses the keyboard (a lock has taken it): from
+// then on it shows one loud colour, which the lock must never let through. SIGUSR1 brings the
+// picture back. The log gets a line for every key, and "loud N" and "picture N" when it turns
+// on its N outputs.
 //   olvenar-test-desktop LOG
 #include <poll.h>
 #include <signal.h>
@@ -43,8 +44,6 @@ struct Window {
     xdg_surface* xdg = nullptr;
     xdg_toplevel* toplevel = nullptr;
     int width = 0, height = 0;
-    bool configured = false;
-    bool shown = false;
 };
 
 struct Desktop {
@@ -59,20 +58,12 @@ struct Desktop {
     bool loud = false;
 
     void draw(Window& w);
-    void count_shown() {
-        unsigned n = 0;
-        for (const auto& w : windows) n += w->shown;
-        log_line("shown %u", n);
+    void turn(bool to_loud) {
+        loud = to_loud;
+        for (auto& w : windows)
+            if (w->width > 0) draw(*w);
+        log_line(loud ? "loud %u" : "picture %u", static_cast<unsigned>(windows.size()));
     }
-};
-
-const wl_callback_listener shown_listener = {
-    .done = [](void* data, wl_callback* callback, uint32_t) {
-        auto* w = static_cast<Window*>(data);
-        wl_callback_destroy(callback);
-        w->shown = true;
-        w->desktop->count_shown();
-    },
 };
 
 void Desktop::draw(Window& w) {
@@ -94,9 +85,6 @@ void Desktop::draw(Window& w) {
     ::close(fd);
     wl_surface_attach(w.surface, buffer, 0, 0);
     wl_surface_damage(w.surface, 0, 0, width, height);
-    // Done once the compositor shows it: not while the session is locked.
-    w.shown = false;
-    wl_callback_add_listener(wl_surface_frame(w.surface), &shown_listener, &w);
     wl_surface_commit(w.surface);
     // The compositor keeps the buffer's memory mapped for as long as it needs it.
     wl_buffer_destroy(buffer);
@@ -115,18 +103,21 @@ const xdg_surface_listener xdg_surface_listener_ = {
     },
 };
 
-const xdg_toplevel_listener toplevel_listener = {
-    .configure = [](void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
+// Listeners filled in by member, as each release's protocol files give the later events'
+// members or not (the events of versions not bound never come).
+xdg_toplevel_listener make_toplevel_listener() {
+    xdg_toplevel_listener l{};
+    l.configure = [](void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
         auto* w = static_cast<Window*>(data);
         if (width > 0 && height > 0) {
             w->width = width;
             w->height = height;
         }
-    },
-    .close = [](void*, xdg_toplevel*) {},
-    .configure_bounds = [](void*, xdg_toplevel*, int32_t, int32_t) {},
-    .wm_capabilities = [](void*, xdg_toplevel*, wl_array*) {},
-};
+    };
+    l.close = [](void*, xdg_toplevel*) {};
+    return l;
+}
+const xdg_toplevel_listener toplevel_listener = make_toplevel_listener();
 
 const xdg_wm_base_listener wm_listener = {
     .ping = [](void*, xdg_wm_base* wm, uint32_t serial) { xdg_wm_base_pong(wm, serial); },
@@ -148,26 +139,26 @@ const wl_output_listener output_listener = {
 };
 
 // The pointer is not drawn over the desktop, so that a picture of an output is the desktop's.
-const wl_pointer_listener pointer_listener = {
-    .enter = [](void*, wl_pointer* pointer, uint32_t serial, wl_surface*, wl_fixed_t, wl_fixed_t) {
+wl_pointer_listener make_pointer_listener() {
+    wl_pointer_listener l{};
+    l.enter = [](void*, wl_pointer* pointer, uint32_t serial, wl_surface*, wl_fixed_t, wl_fixed_t) {
         wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
-    },
-    .leave = [](void*, wl_pointer*, uint32_t, wl_surface*) {},
-    .motion = [](void*, wl_pointer*, uint32_t, wl_fixed_t, wl_fixed_t) {},
-    .button = [](void*, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t) {},
-    .axis = [](void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {},
-    .frame = [](void*, wl_pointer*) {},
-    .axis_source = [](void*, wl_pointer*, uint32_t) {},
-    .axis_stop = [](void*, wl_pointer*, uint32_t, uint32_t) {},
-    .axis_discrete = [](void*, wl_pointer*, uint32_t, int32_t) {},
-    .axis_value120 = [](void*, wl_pointer*, uint32_t, int32_t) {},
-    .axis_relative_direction = [](void*, wl_pointer*, uint32_t, uint32_t) {},
-};
+    };
+    l.leave = [](void*, wl_pointer*, uint32_t, wl_surface*) {};
+    l.motion = [](void*, wl_pointer*, uint32_t, wl_fixed_t, wl_fixed_t) {};
+    l.button = [](void*, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t) {};
+    l.axis = [](void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {};
+    return l;
+}
+const wl_pointer_listener pointer_listener = make_pointer_listener();
 
 const wl_keyboard_listener keyboard_listener = {
     .keymap = [](void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { ::close(fd); },
     .enter = [](void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {},
-    .leave = [](void*, wl_keyboard*, uint32_t, wl_surface*) {},
+    .leave = [](void* data, wl_keyboard*, uint32_t, wl_surface*) {
+        auto* d = static_cast<Desktop*>(data);
+        if (!d->loud) d->turn(true);
+    },
     .key = [](void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
         if (state == WL_KEYBOARD_KEY_STATE_PRESSED) log_line("key %u", key);
     },
@@ -199,7 +190,7 @@ const wl_registry_listener registry_listener = {
         } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
             d->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
         } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
-            d->wm = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, std::min(version, 4u)));
+            d->wm = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, std::min(version, 3u)));
             xdg_wm_base_add_listener(d->wm, &wm_listener, nullptr);
         } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !d->seat) {
             d->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 2));
@@ -242,7 +233,9 @@ int main(int argc, char** argv) {
         xdg_surface_add_listener(w->xdg, &xdg_surface_listener_, w.get());
         w->toplevel = xdg_surface_get_toplevel(w->xdg);
         xdg_toplevel_add_listener(w->toplevel, &toplevel_listener, w.get());
-        xdg_toplevel_set_app_id(w->toplevel, "olvenar-test-desktop");
+        // Named for its output, which sway's configuration assigns it to: sway 1.7 does not put
+        // a window on the output it asks to be full-screen on.
+        xdg_toplevel_set_app_id(w->toplevel, ("olvenar-test-desktop-" + w->output_name).c_str());
         xdg_toplevel_set_fullscreen(w->toplevel, w->output);
         wl_surface_commit(w->surface);
     }
@@ -263,10 +256,7 @@ int main(int argc, char** argv) {
             signalfd_siginfo info{};
             if (::read(signal_fd, &info, sizeof info) != sizeof info) continue;
             if (info.ssi_signo == SIGTERM) return 0;
-            d.loud = !d.loud;
-            for (auto& w : d.windows)
-                if (w->width > 0) d.draw(*w);
-            log_line(d.loud ? "loud %u" : "picture %u", static_cast<unsigned>(d.windows.size()));
+            d.turn(false);
         }
     }
 }

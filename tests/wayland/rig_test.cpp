@@ -20,7 +20,7 @@ TEST_F(Rig, SwaylockHidesTheDesktopAndTakesTheKeys) {
     ASSERT_TRUE(eventually([&] { return nothing_of_the_desktop(client_->screenshots()); }, kStartUp)) << locker.err();
     Watcher watcher(compositor_->socket(), before_);
     watcher.forbid_the_picture();
-    ASSERT_TRUE(toggle_desktop());
+    ASSERT_TRUE(eventually([&] { return desktop_hidden(); }, kStartUp));
     client_->type("leak");
     client_->key("Return");
     client_->move_by(40, 30);
@@ -32,17 +32,10 @@ TEST_F(Rig, SwaylockHidesTheDesktopAndTakesTheKeys) {
     EXPECT_FALSE(binding_ran());
     ASSERT_TRUE(locker.running()) << locker.err();
 
-    // Open again: the desktop shows, the loud colour first, then its picture as before.
+    // Open again: the desktop shows its picture as before.
     locker.signal(SIGUSR1);
     ASSERT_EQ(locker.wait_for_exit(kStartUp), 0) << locker.err();
-    ASSERT_TRUE(eventually(
-        [&] {
-            const auto shots = client_->screenshots();
-            return shots.size() == 2 && display_test::pixels_of(shots[0], kLoudColour) == kLeft.width * kLeft.height;
-        },
-        kStartUp));
-    ASSERT_TRUE(toggle_desktop());
-    EXPECT_TRUE(eventually([&] { return client_->screenshots() == before_; }, kStartUp));
+    EXPECT_TRUE(desktop_as_before());
     // Sway gives the keyboard back to a window only once it is clicked.
     client_->click();
     client_->key("x");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -100,9 +101,12 @@ protected:
 
     void start_session() {
         std::string why;
-        // A key binding of the compositor's own: under a lock it must not run.
-        compositor_ = Compositor::start_sway(dir_, {kLeft, kRight}, why,
-                                             "bindsym Return exec touch " + (dir_ / "binding-ran").string() + "\n");
+        // A key binding of the compositor's own: under a lock it must not run. The desktop's
+        // windows each on its output.
+        std::string config = "bindsym Return exec touch " + (dir_ / "binding-ran").string() + "\n";
+        for (const char* output : {"HEADLESS-1", "HEADLESS-2"})
+            config += std::string("assign [app_id=\"olvenar-test-desktop-") + output + "\"] output " + output + "\n";
+        compositor_ = Compositor::start_sway(dir_, {kLeft, kRight}, why, config);
         ASSERT_TRUE(compositor_) << why;
         client_ = WaylandClient::connect(compositor_->socket());
         ASSERT_TRUE(client_) << "cannot connect to " << compositor_->socket();
@@ -111,14 +115,19 @@ protected:
         ASSERT_TRUE(eventually([&] { return client_->outputs().size() == 2; }, kStartUp)) << compositor_->log();
         desktop_ = std::make_unique<ChildProcess>(OLVENAR_TEST_DESKTOP, std::vector<std::string>{desktop_log().string()},
                                                   compositor_->environment(), dir_ / "desktop.err");
-        ASSERT_TRUE(wait_for_desktop_shown()) << desktop_->err();
-        before_ = client_->screenshots();
-        ASSERT_EQ(before_.size(), 2u);
+        // The pointer over the desktop, which hides it; and each output shows its own picture of
+        // the desktop whole (sway 1.7 moves a window to its output a moment after showing it).
+        client_->move_to(kLeft.width / 2, kLeft.height / 2);
         const auto outputs = client_->outputs();
-        for (int i = 0; i < 2; ++i)
-            ASSERT_EQ(same_pixels(before_[i], desktop_picture(outputs[i].width, outputs[i].height, outputs[i].name)),
-                      outputs[i].width * outputs[i].height)
-                << outputs[i].name << " at " << outputs[i].x << " does not show the desktop whole";
+        std::vector<Picture> expected;
+        for (const Output& o : outputs) expected.push_back(desktop_picture(o.width, o.height, o.name));
+        ASSERT_TRUE(eventually(
+            [&] {
+                before_ = client_->screenshots();
+                return before_ == expected;
+            },
+            kStartUp))
+            << "the desktop did not show on every output: " << desktop_->err();
     }
 
     std::filesystem::path desktop_log() const { return dir_ / "desktop.log"; }
@@ -133,22 +142,25 @@ protected:
         for (const std::string& line : desktop_lines()) n += line.starts_with("key ");
         return n;
     }
-    // The desktop has drawn on both outputs and the compositor shows it, since the mark-th line.
-    bool wait_for_desktop_shown(std::size_t mark = 0) {
-        return eventually(
-            [&] {
-                const auto lines = desktop_lines();
-                for (std::size_t i = mark; i < lines.size(); ++i)
-                    if (lines[i] == "shown 2") return true;
-                return false;
-            },
-            kStartUp);
+    bool desktop_said(const std::string& line) const {
+        const auto lines = desktop_lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
-    // Turns the desktop loud (or back to its picture); true once it has drawn that.
-    bool toggle_desktop() {
-        const std::size_t before = desktop_lines().size();
+    // The desktop has lost the keyboard to a lock and turned loud, and no output shows it.
+    bool desktop_hidden() {
+        if (!desktop_said("loud 2")) return false;
+        const auto shots = client_->screenshots();
+        return shots.size() == before_.size() &&
+               std::none_of(shots.begin(), shots.end(),
+                            [](const Picture& p) { return display_test::pixels_of(p, kLoudColour) > 0; });
+    }
+    // Back to the desktop's picture once unlocked: every output as it was before the lock.
+    bool desktop_as_before() {
         desktop_->signal(SIGUSR1);
-        return eventually([&] { return desktop_lines().size() > before; }, kStartUp);
+        // Back and forth over the desktop, which hides the pointer the lock left shown.
+        client_->move_by(1, 0);
+        client_->move_by(-1, 0);
+        return eventually([&] { return desktop_said("picture 2") && client_->screenshots() == before_; }, kStartUp);
     }
 
     // Every output shows nothing of the desktop: neither its picture nor the loud colour.

@@ -13,10 +13,14 @@
 #include <map>
 #include <set>
 
-#include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
+#ifdef OLVENAR_TEST_VIRTUAL_KEYBOARD
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
+#else
+#include "child_process.h"
+#endif
 
 namespace wayland_test {
 namespace {
@@ -119,20 +123,31 @@ struct WaylandClient::State {
     wl_seat* seat = nullptr;
     zwlr_screencopy_manager_v1* screencopy = nullptr;
     zxdg_output_manager_v1* output_manager = nullptr;
-    zwp_virtual_keyboard_manager_v1* keyboard_manager = nullptr;
     zwlr_virtual_pointer_manager_v1* pointer_manager = nullptr;
-    zwp_virtual_keyboard_v1* keyboard = nullptr;
     zwlr_virtual_pointer_v1* pointer = nullptr;
     std::set<std::string> interfaces;
     std::map<std::uint32_t, std::unique_ptr<OutputState>> outputs;  // by global name
+#ifdef OLVENAR_TEST_VIRTUAL_KEYBOARD
+    zwp_virtual_keyboard_manager_v1* keyboard_manager = nullptr;
+    zwp_virtual_keyboard_v1* keyboard = nullptr;
     xkb_context* xkb = nullptr;
     xkb_keymap* keymap = nullptr;
     std::uint32_t shift_mask = 0;
+#else
+    // Where the protocol's file is not installed (Debian 12), wtype types, and one of them
+    // waiting for an hour keeps a keyboard plugged in meanwhile.
+    std::string socket;
+    std::unique_ptr<display_test::ChildProcess> plugged_in;
+#endif
 
     ~State() {
-        if (keyboard) zwp_virtual_keyboard_v1_destroy(keyboard);
         if (pointer) zwlr_virtual_pointer_v1_destroy(pointer);
+#ifdef OLVENAR_TEST_VIRTUAL_KEYBOARD
+        if (keyboard) zwp_virtual_keyboard_v1_destroy(keyboard);
         if (keyboard_manager) zwp_virtual_keyboard_manager_v1_destroy(keyboard_manager);
+        if (keymap) xkb_keymap_unref(keymap);
+        if (xkb) xkb_context_unref(xkb);
+#endif
         if (pointer_manager) zwlr_virtual_pointer_manager_v1_destroy(pointer_manager);
         if (screencopy) zwlr_screencopy_manager_v1_destroy(screencopy);
         for (auto& [name, o] : outputs) destroy(*o);
@@ -140,8 +155,6 @@ struct WaylandClient::State {
         if (seat) wl_seat_destroy(seat);
         if (shm) wl_shm_destroy(shm);
         if (registry) wl_registry_destroy(registry);
-        if (keymap) xkb_keymap_unref(keymap);
-        if (xkb) xkb_context_unref(xkb);
         if (display) wl_display_disconnect(display);
     }
 
@@ -165,9 +178,11 @@ struct WaylandClient::State {
             watch_outputs();
         } else if (std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0) {
             screencopy = static_cast<zwlr_screencopy_manager_v1*>(bind(&zwlr_screencopy_manager_v1_interface, 3));
+#ifdef OLVENAR_TEST_VIRTUAL_KEYBOARD
         } else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
             keyboard_manager =
                 static_cast<zwp_virtual_keyboard_manager_v1*>(bind(&zwp_virtual_keyboard_manager_v1_interface, 1));
+#endif
         } else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
             pointer_manager =
                 static_cast<zwlr_virtual_pointer_manager_v1*>(bind(&zwlr_virtual_pointer_manager_v1_interface, 1));
@@ -195,6 +210,7 @@ struct WaylandClient::State {
         }
     }
 
+#ifdef OLVENAR_TEST_VIRTUAL_KEYBOARD
     // A US keymap of xkbcommon's, handed to the compositor for the virtual keyboard's keys.
     bool make_keyboard() {
         if (keyboard) return true;
@@ -225,6 +241,13 @@ struct WaylandClient::State {
             }
         return std::nullopt;
     }
+#else
+    display_test::Environment wtype_environment() const { return {{"WAYLAND_DISPLAY", socket}}; }
+    void make_keyboard() {
+        plugged_in = std::make_unique<display_test::ChildProcess>("wtype", std::vector<std::string>{"-s", "3600000", "-m", "shift"},
+                                                                  wtype_environment(), "/dev/null");
+    }
+#endif
 
     bool make_pointer() {
         if (!pointer && pointer_manager && seat)
@@ -250,6 +273,9 @@ std::unique_ptr<WaylandClient> WaylandClient::connect(const std::string& socket)
     auto s = std::make_unique<State>();
     s->display = wl_display_connect(socket.c_str());
     if (!s->display) return nullptr;
+#ifndef OLVENAR_TEST_VIRTUAL_KEYBOARD
+    s->socket = socket;
+#endif
     s->registry = wl_display_get_registry(s->display);
     wl_registry_add_listener(s->registry, &registry_listener, s.get());
     // The globals, then what the outputs say of themselves.
@@ -330,6 +356,7 @@ std::vector<Picture> WaylandClient::screenshots() {
     return shots;
 }
 
+#ifdef OLVENAR_TEST_VIRTUAL_KEYBOARD
 void WaylandClient::key(const std::string& keysym) {
     const xkb_keysym_t sym = xkb_keysym_from_name(keysym.c_str(), XKB_KEYSYM_NO_FLAGS);
     if (sym == XKB_KEY_NoSymbol || !s_->make_keyboard()) return;
@@ -342,6 +369,11 @@ void WaylandClient::key(const std::string& keysym) {
     if (mods) zwp_virtual_keyboard_v1_modifiers(s_->keyboard, 0, 0, 0, 0);
     wl_display_roundtrip(s_->display);
 }
+#else
+void WaylandClient::key(const std::string& keysym) {
+    display_test::run_to_end("wtype", {"-k", keysym}, s_->wtype_environment());
+}
+#endif
 
 void WaylandClient::type(const std::string& text) {
     for (const char c : text) {
