@@ -13,6 +13,7 @@
 #include <string>
 
 #include "backend/wayland/probe/wayland_offers.h"
+#include "channel/guard_channel.h"
 #include "channel/saver_exit.h"
 #include "kernel/instance_lock.h"
 #include "protection.h"
@@ -41,11 +42,13 @@ private:
     SaverWatch saver_;
     std::optional<Clock::time_point> restart_at_;
     std::optional<int> exit_code_;
+    bool answered_ = false;  // the present saver's leave to end
 };
 
 void Supervisor::start_saver(bool again) {
     std::string why;
     protection_.read();
+    answered_ = false;
     // No window and no pointer: the compositor holds both.
     if (!saver_.start(options_.program, 0, {0, 0}, protection_.last_reading(), again, why)) failed(why);
 }
@@ -104,7 +107,16 @@ void Supervisor::take_signals(int signals) {
 
 void Supervisor::take_channel() {
     bool captured = false;
-    if (!saver_.take_channel(captured)) failed("sent what no saver sends");
+    if (!saver_.take_channel(captured)) {
+        failed("sent what no saver sends");
+        return;
+    }
+    // The saver holds the lock and gives it back only on this answer to its leave to end:
+    // the place for the supervisor's own check of the rule of the end.
+    if (saver_.may_end() && !answered_) {
+        answered_ = true;
+        plat::guard::send_message(saver_.saver().channel(), {.kind = plat::guard::Kind::End});
+    }
 }
 
 void Supervisor::check_times(Clock::time_point now) {

@@ -448,10 +448,29 @@ void WaylandSaverBackend::present(const Surface& screen, std::span<const Rect> c
     if (!lost_ && wl_display_flush(w_->g->display.get()) < 0 && errno != EAGAIN) lost_compositor();
 }
 
+bool WaylandSaverBackend::supervisor_grants_end() {
+    if (w_->channel < 0) return true;  // unsupervised (the overlay): nothing to ask
+    if (!guard::send_message(w_->channel, {.kind = guard::Kind::MayEnd})) return false;
+    for (;;) {
+        pollfd fd{w_->channel, POLLIN, 0};
+        if (::poll(&fd, 1, -1) < 0 && errno != EINTR) return false;
+        guard::Message m;
+        switch (guard::receive_from_guardian(w_->channel, m)) {
+        case guard::Received::Nothing: continue;
+        case guard::Received::Message:
+            if (m.kind == guard::Kind::End) return true;
+            continue;
+        default: return false;  // the supervisor is gone: the session stays locked
+        }
+    }
+}
+
 void WaylandSaverBackend::program_ended(const Surface&) {
     screen_ = nullptr;
     if (lost_ || !(closed_by_program_ || ended_by_supervisor_)) return;
-    if (closed_by_program_ && w_->channel >= 0) guard::send_message(w_->channel, {.kind = guard::Kind::MayEnd});
+    // The supervisor has the last word on the end: it answers the leave to end, or ends this
+    // process and starts another on the locked session.
+    if (closed_by_program_ && !ended_by_supervisor_ && !supervisor_grants_end()) return;
     if (w_->lock && w_->locked) {
         ext_session_lock_v1_unlock_and_destroy(w_->lock);
         w_->lock = nullptr;
