@@ -272,7 +272,7 @@ Result<std::unique_ptr<WaylandSaverBackend>, WaylandOpenError> WaylandSaverBacke
         std::vector<CaptureTarget> targets;
         for (const auto& o : wl.outputs) targets.push_back({o->output(), o->logical().offset(-backend->origin_x_, -backend->origin_y_)});
         if (!capture_outputs(*wl.g, targets, backend->width_, backend->height_, backend->picture_))
-            std::fprintf(stderr, "olvenar: could not read the desktop's picture; the screen starts black\n");
+            std::fprintf(stderr, "olvenar: could not read the picture of every monitor; the intro starts from black where it is missing\n");
     }
 
     if (options.cover == WaylandCover::Lock) {
