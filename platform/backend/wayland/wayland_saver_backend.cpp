@@ -17,6 +17,7 @@
 #include "backend/wayland/wayland_output.h"
 #include "channel/guard_beat.h"
 #include "channel/guard_channel.h"
+#include "channel/saver_exit.h"
 
 namespace plat {
 namespace {
@@ -384,6 +385,17 @@ void WaylandSaverBackend::take_events(bool read_display) {
     const bool dispatched = read_display ? wl_display_dispatch(display) >= 0 : wl_display_dispatch_pending(display) >= 0;
     if (!dispatched) {
         lost_compositor();
+        return;
+    }
+    if (w_->finished && w_->lock) {
+        // The compositor took the lock away (it ended it itself): nothing is covered any more,
+        // and another saver would get no lock either.
+        ext_session_lock_v1_destroy(w_->lock);
+        w_->lock = nullptr;
+        w_->locked = false;
+        lost_ = true;
+        std::fprintf(stderr, "olvenar: the compositor ended the session lock\n");
+        pending_.push_back({.kind = InputKind::Quit, .exit_code = guard::kCannotLockExit});
         return;
     }
     if (w_->repeat_key && now >= w_->next_repeat_ms && w_->repeat_rate > 0) {
