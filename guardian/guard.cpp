@@ -12,20 +12,16 @@
 #include <optional>
 #include <string>
 
-#include "channel/guard_channel.h"
 #include "cover.h"
 #include "input_forward.h"
 #include "backend/x11/base/x11_idle.h"
 #include "kernel/instance_lock.h"
 #include "protection.h"
-#include "saver_child.h"
+#include "saver_watch.h"
 #include "supervision.h"
 
 namespace guardian {
 namespace {
-
-using plat::guard::Kind;
-using plat::guard::Received;
 
 constexpr auto kGrabRetry = 50ms;       // while the input is not held
 constexpr auto kGiveUpHold = 1s;        // unprotected, a hold not had this long ends the saver
@@ -45,29 +41,20 @@ private:
     void take_signals(int signals);
     void take_x_events();
     void take_channel();
-    void take_beats(Clock::time_point now);
     void check_times(Clock::time_point now);
     // The saver failed: how it ended, or why it was ended.
     void failed(const std::string& what);
     void end(int code) { exit_code_ = code; }
     void end_on_request();
     void hold_input(Clock::time_point now);
-    // Heartbeats come from the saver's waits, the first once it has opened the display.
-    Clock::duration patience() const { return signs_ > 0 ? Clock::duration(kPatience) : Clock::duration(kStartPatience); }
 
     Display* display_;
     const GuardOptions& options_;
     Cover cover_;
     Protection protection_;
     InputForward forward_;
-    std::optional<SaverChild> saver_;
-    bool channel_open_ = false;
-    bool may_end_ = false;
-    Clock::time_point last_sign_{};
-    int signs_ = 0;  // heartbeats of the present saver
-    std::optional<Clock::time_point> last_beat_;  // the last stamp read from its page
+    SaverWatch saver_;
     std::optional<Clock::time_point> restart_at_;
-    std::size_t failures_ = 0;
     std::optional<Clock::time_point> unheld_since_;
     bool told_unheld_ = false;
     Clock::time_point next_grab_{};
@@ -79,32 +66,15 @@ private:
 
 void Guard::start_saver(bool again) {
     std::string why;
-    saver_.reset();
-    may_end_ = false;
     protection_.read();
-    std::optional<SaverChild> started =
-        SaverChild::start(options_.program, cover_.window(), pointer_, protection_.last_reading(), again, why);
-    if (!started) {
-        failed(why);
-        return;
-    }
-    saver_.emplace(std::move(*started));
-    channel_open_ = true;
-    last_sign_ = Clock::now();
-    signs_ = 0;
-    last_beat_.reset();
+    if (!saver_.start(options_.program, cover_.window(), pointer_, protection_.last_reading(), again, why)) failed(why);
 }
 
 void Guard::failed(const std::string& what) {
     // A saver that ended because the display went is no fault of its own: the lost
     // connection is told, once, by the guardian's handler.
     XSync(display_, False);
-    if (saver_) {
-        saver_->kill();
-        if (Clock::now() - saver_->started() > kHealthy) failures_ = 0;
-        saver_.reset();
-    }
-    channel_open_ = false;
+    const auto delay = saver_.stop_after_fault();
     forward_.reset();
     if (!protection_.read()) {
         std::fprintf(stderr, "olvenar: the saver %s; the screen is not locked, so the saver ends\n", what.c_str());
@@ -113,8 +83,6 @@ void Guard::failed(const std::string& what) {
     }
     cover_.blacken();
     XFlush(display_);
-    const auto delay = kBackOff[std::min(failures_, kBackOff.size() - 1)];
-    ++failures_;
     std::fprintf(stderr, "olvenar: the saver %s; the screen stays locked and a new saver starts in %.1f s\n", what.c_str(),
                  std::chrono::duration<double>(delay).count());
     restart_at_ = Clock::now() + delay;
@@ -122,16 +90,9 @@ void Guard::failed(const std::string& what) {
 
 void Guard::end_on_request() {
     quit_requested_ = true;
-    if (!saver_) {
-        end(0);
-        return;
-    }
     // The saver ends as it does when asked (a settings write gives up at once), then the
     // screen is let go: the user's own processes may end the guardian.
-    plat::guard::send_message(saver_->channel(), {.kind = Kind::End});
-    const auto deadline = Clock::now() + kEndWait;
-    while (Clock::now() < deadline && !saver_->ended()) ::usleep(5000);
-    saver_.reset();  // killed if it is still there
+    saver_.end();
     end(0);
 }
 
@@ -146,38 +107,23 @@ void Guard::take_signals(int signals) {
         end_on_request();
         return;
     }
-    if (!child || !saver_) return;
+    if (!child) return;
     // Whatever is left on the channel (the leave to end) comes before the end itself.
-    take_channel();
-    const auto ending = saver_->ended();
+    const auto ending = saver_.ended();
     if (!ending) return;
-    if (may_end_ && ending->clean) {
-        saver_.reset();
+    if (saver_.may_end() && ending->clean) {
+        saver_.forget();
         end(0);
         return;
     }
-    failed(ending->how + (may_end_ ? "" : " without leave to end"));
+    failed(ending->how + (saver_.may_end() ? "" : " without leave to end"));
 }
 
 void Guard::take_channel() {
-    while (saver_ && channel_open_) {
-        plat::guard::Message m;
-        const Received got = plat::guard::receive_from_saver(saver_->channel(), m);
-        if (got == Received::Nothing) return;
-        if (got == Received::Closed) {
-            // It is ending: its exit says how.
-            channel_open_ = false;
-            return;
-        }
-        if (got == Received::Malformed) {
-            failed("sent what no saver sends");
-            return;
-        }
-        last_sign_ = Clock::now();
-        if (m.kind == Kind::Heartbeat) ++signs_;
-        if (m.kind == Kind::Captured) cover_.let_picture_go();
-        if (m.kind == Kind::MayEnd) may_end_ = true;
-    }
+    bool captured = false;
+    const bool well = saver_.take_channel(captured);
+    if (captured) cover_.let_picture_go();
+    if (!well) failed("sent what no saver sends");
 }
 
 void Guard::take_x_events() {
@@ -191,12 +137,12 @@ void Guard::take_x_events() {
         case CoverEvent::Input:
             if (e.type == MotionNotify) pointer_ = {e.xmotion.x_root, e.xmotion.y_root};
             if (e.type == ButtonPress || e.type == ButtonRelease) pointer_ = {e.xbutton.x_root, e.xbutton.y_root};
-            if (saver_ && channel_open_) forward_.take(e, now);
+            if (saver_.channel() >= 0) forward_.take(e, now);
             break;
         case CoverEvent::Destroyed:
             unheld_since_ = now;
             next_grab_ = now;
-            if (saver_) failed("lost its window to another program");
+            if (saver_.running()) failed("lost its window to another program");
             break;
         case CoverEvent::Nothing:
             break;
@@ -206,7 +152,7 @@ void Guard::take_x_events() {
             next_grab_ = now;
         }
     }
-    if (saver_ && channel_open_) forward_.flush(saver_->channel());
+    if (saver_.channel() >= 0) forward_.flush(saver_.channel());
 }
 
 void Guard::hold_input(Clock::time_point now) {
@@ -231,32 +177,22 @@ void Guard::hold_input(Clock::time_point now) {
     told_unheld_ = true;
 }
 
-// The saver's stamps wake no one: they are read here, on the guardian's own wakings, at the
-// latest when its patience would run out.
-void Guard::take_beats(Clock::time_point now) {
-    if (!saver_) return;
-    const auto beat = saver_->last_beat();
-    if (!beat || beat == last_beat_) return;
-    last_beat_ = beat;
-    ++signs_;
-    // A stamp from the future (a clock it cannot have) counts as now.
-    last_sign_ = std::max(last_sign_, std::min(*beat, now));
-}
-
 void Guard::check_times(Clock::time_point now) {
     hold_input(now);
     if (exit_code_) return;
-    take_beats(now);
+    // The saver's stamps wake no one: they are read here, on the guardian's own wakings, at
+    // the latest when its patience would run out.
+    saver_.take_beats(now);
     // Raised with the other work of a waking when it is nearly due: one waking, not two.
     if (now + kRaiseEarly >= next_raise_) {
         cover_.raise();
         next_raise_ = now + kRaiseEvery;
     }
-    if (saver_ && now - last_sign_ > patience()) {
-        failed(signs_ > 0 ? "gave no sign of life for 2 s and was killed" : "did not start within 10 s and was killed");
+    if (const auto why = saver_.hung(now)) {
+        failed(*why);
         return;
     }
-    if (!saver_ && restart_at_ && now >= *restart_at_) {
+    if (!saver_.running() && restart_at_ && now >= *restart_at_) {
         restart_at_.reset();
         start_saver(true);
     }
@@ -277,10 +213,10 @@ int Guard::run(int signals) {
         if (exit_code_) break;
         Clock::time_point wake = next_raise_;
         if (!cover_.holds()) wake = std::min(wake, next_grab_);
-        if (saver_) wake = std::min(wake, last_sign_ + patience() + 1ms);
+        if (saver_.running()) wake = std::min(wake, saver_.patience_ends() + 1ms);
         if (restart_at_) wake = std::min(wake, *restart_at_);
         std::array<pollfd, 3> fds{{{ConnectionNumber(display_), POLLIN, 0}, {signals, POLLIN, 0}, {-1, POLLIN, 0}}};
-        if (saver_ && channel_open_) fds[2].fd = saver_->channel();
+        fds[2].fd = saver_.channel();
         // Only what the wait found readable is read: a saver's heartbeat costs one read here.
         XFlush(display_);
         const bool queued = XEventsQueued(display_, QueuedAlready) > 0;

@@ -111,8 +111,8 @@ int save_on_wayland() {
 int main(int argc, char** argv) {
     // The settings' folder and the instance lock are the saver's, which it shares.
     plat::set_product({"olvenar", "olvenar", "Olvenar"});
-    ::unsetenv("OLVENAR_GUARDIAN");
-    ::unsetenv("OLVENAR_GUARDIAN_AGAIN");
+    // What the guardian tells its savers comes from the guardian alone.
+    for (const char* name : {"OLVENAR_GUARDIAN", "OLVENAR_GUARDIAN_AGAIN", "OLVENAR_WAYLAND_OVERLAY"}) ::unsetenv(name);
     // On Wayland the saver locks the session, on X11 it runs guarded; a trial window or no
     // display at all is the program's own business.
     const bool saver_mode = is_saver_command_line(argc, argv) && !is_set("OLVENAR_WINDOWED");

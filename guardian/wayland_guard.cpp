@@ -17,14 +17,11 @@
 #include "channel/saver_exit.h"
 #include "kernel/instance_lock.h"
 #include "protection.h"
-#include "saver_child.h"
+#include "saver_watch.h"
 #include "supervision.h"
 
 namespace guardian {
 namespace {
-
-using plat::guard::Kind;
-using plat::guard::Received;
 
 class Supervisor {
 public:
@@ -38,48 +35,26 @@ private:
     void take_channel();
     void check_times(Clock::time_point now);
     void failed(const std::string& what);
-    void end_on_request();
-    Clock::duration patience() const { return signs_ > 0 ? Clock::duration(kPatience) : Clock::duration(kStartPatience); }
 
     const GuardOptions& options_;
     WaylandCoverKind cover_;
     Protection protection_;
-    std::optional<SaverChild> saver_;
-    bool channel_open_ = false;
-    bool may_end_ = false;
-    Clock::time_point last_sign_{};
-    int signs_ = 0;
-    std::optional<Clock::time_point> last_beat_;
+    SaverWatch saver_;
     std::optional<Clock::time_point> restart_at_;
-    std::size_t failures_ = 0;
     std::optional<int> exit_code_;
+    bool answered_ = false;  // the present saver's leave to end
 };
 
 void Supervisor::start_saver(bool again) {
     std::string why;
-    saver_.reset();
-    may_end_ = false;
     protection_.read();
+    answered_ = false;
     // No window and no pointer: the compositor holds both.
-    std::optional<SaverChild> started = SaverChild::start(options_.program, 0, {0, 0}, protection_.last_reading(), again, why);
-    if (!started) {
-        failed(why);
-        return;
-    }
-    saver_.emplace(std::move(*started));
-    channel_open_ = true;
-    last_sign_ = Clock::now();
-    signs_ = 0;
-    last_beat_.reset();
+    if (!saver_.start(options_.program, 0, {0, 0}, protection_.last_reading(), again, why)) failed(why);
 }
 
 void Supervisor::failed(const std::string& what) {
-    if (saver_) {
-        saver_->kill();
-        if (Clock::now() - saver_->started() > kHealthy) failures_ = 0;
-        saver_.reset();
-    }
-    channel_open_ = false;
+    const auto delay = saver_.stop_after_fault();
     // An overlay goes with its saver: unprotected, a fault ends the saver as on X11. A lock
     // stays with the compositor, which now shows nothing of the session: only a new saver
     // can give it back, with protection on or off.
@@ -93,25 +68,9 @@ void Supervisor::failed(const std::string& what) {
         exit_code_ = 1;
         return;
     }
-    const auto delay = kBackOff[std::min(failures_, kBackOff.size() - 1)];
-    ++failures_;
     std::fprintf(stderr, "olvenar: the saver %s; the session stays locked and a new saver starts in %.1f s\n", what.c_str(),
                  std::chrono::duration<double>(delay).count());
     restart_at_ = Clock::now() + delay;
-}
-
-void Supervisor::end_on_request() {
-    if (!saver_) {
-        exit_code_ = 0;
-        return;
-    }
-    // Asked to end, the saver gives the lock back, as the X11 guardian opens the screen: the
-    // user's own processes may end the saver.
-    plat::guard::send_message(saver_->channel(), {.kind = Kind::End});
-    const auto deadline = Clock::now() + kEndWait;
-    while (Clock::now() < deadline && !saver_->ended()) ::usleep(5000);
-    saver_.reset();
-    exit_code_ = 0;
 }
 
 void Supervisor::take_signals(int signals) {
@@ -122,60 +81,51 @@ void Supervisor::take_signals(int signals) {
         else quit = true;
     }
     if (quit) {
-        end_on_request();
+        // Asked to end, the saver gives the lock back, as the X11 guardian opens the screen:
+        // the user's own processes may end the saver.
+        saver_.end();
+        exit_code_ = 0;
         return;
     }
-    if (!child || !saver_) return;
-    take_channel();
-    const auto ending = saver_->ended();
+    if (!child) return;
+    const auto ending = saver_.ended();
     if (!ending) return;
-    if (may_end_ && ending->clean) {
-        saver_.reset();
+    if (saver_.may_end() && ending->clean) {
+        saver_.forget();
         exit_code_ = 0;
         return;
     }
     // It said why: another locker holds the session, or the compositor gave no lock. A
     // new saver would get no other answer.
     if (ending->exit_code == plat::guard::kCannotLockExit) {
-        saver_.reset();
+        saver_.forget();
         exit_code_ = 1;
         return;
     }
-    failed(ending->how + (may_end_ ? "" : " without leave to end"));
+    failed(ending->how + (saver_.may_end() ? "" : " without leave to end"));
 }
 
 void Supervisor::take_channel() {
-    while (saver_ && channel_open_) {
-        plat::guard::Message m;
-        const Received got = plat::guard::receive_from_saver(saver_->channel(), m);
-        if (got == Received::Nothing) return;
-        if (got == Received::Closed) {
-            channel_open_ = false;
-            return;
-        }
-        if (got == Received::Malformed) {
-            failed("sent what no saver sends");
-            return;
-        }
-        last_sign_ = Clock::now();
-        if (m.kind == Kind::Heartbeat) ++signs_;
-        if (m.kind == Kind::MayEnd) may_end_ = true;
+    bool captured = false;
+    if (!saver_.take_channel(captured)) {
+        failed("sent what no saver sends");
+        return;
+    }
+    // The saver holds the lock and gives it back only on this answer to its leave to end:
+    // the place for the supervisor's own check of the rule of the end.
+    if (saver_.may_end() && !answered_) {
+        answered_ = true;
+        plat::guard::send_message(saver_.saver().channel(), {.kind = plat::guard::Kind::End});
     }
 }
 
 void Supervisor::check_times(Clock::time_point now) {
-    if (saver_) {
-        if (const auto beat = saver_->last_beat(); beat && beat != last_beat_) {
-            last_beat_ = beat;
-            ++signs_;
-            last_sign_ = std::max(last_sign_, std::min(*beat, now));
-        }
-        if (now - last_sign_ > patience()) {
-            failed(signs_ > 0 ? "gave no sign of life for 2 s and was killed" : "did not start within 10 s and was killed");
-            return;
-        }
+    saver_.take_beats(now);
+    if (const auto why = saver_.hung(now)) {
+        failed(*why);
+        return;
     }
-    if (!saver_ && restart_at_ && now >= *restart_at_) {
+    if (!saver_.running() && restart_at_ && now >= *restart_at_) {
         restart_at_.reset();
         start_saver(true);
     }
@@ -188,10 +138,9 @@ int Supervisor::run(int signals) {
         check_times(Clock::now());
         if (exit_code_) break;
         std::optional<Clock::time_point> wake;
-        if (saver_) wake = last_sign_ + patience() + 1ms;
+        if (saver_.running()) wake = saver_.patience_ends() + 1ms;
         if (restart_at_) wake = wake ? std::min(*wake, *restart_at_) : *restart_at_;
-        std::array<pollfd, 2> fds{{{signals, POLLIN, 0}, {-1, POLLIN, 0}}};
-        if (saver_ && channel_open_) fds[1].fd = saver_->channel();
+        std::array<pollfd, 2> fds{{{signals, POLLIN, 0}, {saver_.channel(), POLLIN, 0}}};
         ::poll(fds.data(), fds.size(), wake ? milliseconds_until(*wake, Clock::now()) : -1);
         if (fds[0].revents) take_signals(signals);
         if (exit_code_) break;

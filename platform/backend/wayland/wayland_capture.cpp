@@ -1,5 +1,8 @@
 #include "backend/wayland/wayland_capture.h"
 
+#include <poll.h>
+
+#include <chrono>
 #include <memory>
 
 #include "backend/wayland/wayland_shm_buffer.h"
@@ -7,11 +10,14 @@
 namespace plat {
 namespace {
 
+constexpr std::chrono::milliseconds kCopyPatience{1000};
+
 struct Copy {
     WaylandGlobals* globals = nullptr;
     CaptureTarget target;
-    WlHandle<zwlr_screencopy_frame_v1> frame;
+    // The buffer outlives the frame that copies into it.
     std::unique_ptr<ShmBuffer> buffer;
+    WlHandle<zwlr_screencopy_frame_v1> frame;
     std::uint32_t format = 0;
     int width = 0, height = 0, stride = 0;
     bool y_invert = false;
@@ -91,8 +97,23 @@ bool capture_outputs(WaylandGlobals& globals, const std::vector<CaptureTarget>& 
             if (!c->done) return false;
         return true;
     };
-    while (!all_done())
-        if (wl_display_dispatch(globals.display.get()) < 0) return false;
+    // An output that shows no new frame (one turned off) may never answer: the copy is given
+    // up after a while, and the intro starts from black there.
+    wl_display* display = globals.display.get();
+    const auto deadline = std::chrono::steady_clock::now() + kCopyPatience;
+    while (!all_done()) {
+        if (wl_display_dispatch_pending(display) < 0 || wl_display_flush(display) < 0) return false;
+        if (all_done()) break;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) break;
+        pollfd fd{wl_display_get_fd(display), POLLIN, 0};
+        if (wl_display_prepare_read(display) != 0) continue;
+        if (::poll(&fd, 1, static_cast<int>(left)) > 0) {
+            if (wl_display_read_events(display) < 0) return false;
+        } else {
+            wl_display_cancel_read(display);
+        }
+    }
     bool all = true;
     for (auto& c : copies) {
         if (c->ok) place(*c, width, height, picture);

@@ -61,36 +61,23 @@ bool WaylandKeys::repeats(std::uint32_t key) const {
 void WaylandKeys::translate(bool press, std::uint32_t key, std::vector<InputEvent>& out) {
     if (!state_) return;
     const std::uint32_t keycode = key + kEvdevOffset;
-    if (keycode >= down_.size()) return;
     const auto level_sym = [this, keycode](unsigned level) -> unsigned long {
         const xkb_keysym_t* syms = nullptr;
         const int n = xkb_keymap_key_get_syms_by_level(keymap_.get(), keycode, 0, level, &syms);
         return n > 0 ? syms[0] : 0;
     };
-    const unsigned long base = level_sym(0);
     const auto active = [this](const char* name) {
         return xkb_state_mod_name_is_active(state_.get(), name, XKB_STATE_MODS_EFFECTIVE) > 0;
     };
-    const bool ctrl = active(XKB_MOD_NAME_CTRL);
-    // Alt with Ctrl is AltGr on the classic desktop: plain key messages.
-    const bool alt_held = active(XKB_MOD_NAME_ALT) || base == XKB_KEY_Alt_L || base == XKB_KEY_Alt_R || base == XKB_KEY_Meta_L;
-    const bool alt = alt_held && !ctrl;
-    const unsigned vk = x11_virtual_key(base, level_sym(1), keycode, active(XKB_MOD_NAME_NUM));
-    if (!press) {
-        down_.reset(keycode);
-        out.push_back({.kind = InputKind::KeyUp, .vk = vk, .alt = alt});
-        return;
-    }
-    const bool repeat = down_.test(keycode);
-    down_.set(keycode);
-    out.push_back({.kind = InputKind::KeyDown, .vk = vk, .alt = alt, .repeat = repeat});
-    if (const auto ch = x11_control_character(base, ctrl, alt_held)) {
-        out.push_back({.kind = InputKind::Char, .ch = *ch, .alt = false});
-        return;
-    }
-    // With Ctrl the key's control character was the text.
-    if (ctrl) return;
-    typed_text(keycode, alt, out);
+    const KeysymKey k{.base = level_sym(0),
+                      .keypad = level_sym(1),
+                      .keycode = keycode,
+                      .ctrl = active(XKB_MOD_NAME_CTRL),
+                      .alt = active(XKB_MOD_NAME_ALT),
+                      .num_lock = active(XKB_MOD_NAME_NUM)};
+    const std::optional<bool> alt = x11_key_events(press, k, down_, out);
+    if (!alt) return;
+    typed_text(keycode, *alt, out);
 }
 
 void WaylandKeys::typed_text(std::uint32_t keycode, bool alt, std::vector<InputEvent>& out) {

@@ -8,12 +8,12 @@
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
-#include <bitset>
 #include <cstdint>
 #include <vector>
 
 #include "backend/backend.h"
 #include "backend/wayland/wl_handle.h"
+#include "backend/x11/x11_keymap.h"
 
 namespace plat {
 
@@ -39,7 +39,7 @@ private:
     WlHandle<xkb_state> state_;
     WlHandle<xkb_compose_table> compose_table_;
     WlHandle<xkb_compose_state> compose_;
-    std::bitset<256> down_;  // a press of a key that is down is the keyboard's repeat
+    KeysDown down_;
 };
 
 }  // namespace plat

@@ -32,10 +32,13 @@ const zwlr_layer_surface_v1_listener WaylandOutput::kLayerSurfaceListener{layer_
 WaylandOutput::WaylandOutput(std::uint32_t name, wl_output* output, zxdg_output_manager_v1* xdg_outputs)
     : name_(name), output_(output) {
     wl_output_add_listener(output, &kOutputListener, this);
-    if (xdg_outputs) {
-        xdg_output_.reset(zxdg_output_manager_v1_get_xdg_output(xdg_outputs, output));
-        zxdg_output_v1_add_listener(xdg_output_.get(), &kXdgOutputListener, this);
-    }
+    describe_with(xdg_outputs);
+}
+
+void WaylandOutput::describe_with(zxdg_output_manager_v1* xdg_outputs) {
+    if (!xdg_outputs || xdg_output_) return;
+    xdg_output_.reset(zxdg_output_manager_v1_get_xdg_output(xdg_outputs, output_.get()));
+    zxdg_output_v1_add_listener(xdg_output_.get(), &kXdgOutputListener, this);
 }
 
 WaylandOutput::~WaylandOutput() {

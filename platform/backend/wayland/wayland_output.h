@@ -22,6 +22,8 @@ namespace plat {
 class WaylandOutput {
 public:
     WaylandOutput(std::uint32_t name, wl_output* output, zxdg_output_manager_v1* xdg_outputs);
+    // Asks for the logical layout where the output came before the manager that tells it.
+    void describe_with(zxdg_output_manager_v1* xdg_outputs);
     WaylandOutput(const WaylandOutput&) = delete;
     WaylandOutput& operator=(const WaylandOutput&) = delete;
     ~WaylandOutput();

@@ -17,6 +17,7 @@
 #include "backend/wayland/wayland_output.h"
 #include "channel/guard_beat.h"
 #include "channel/guard_channel.h"
+#include "channel/saver_exit.h"
 
 namespace plat {
 namespace {
@@ -259,6 +260,7 @@ Result<std::unique_ptr<WaylandSaverBackend>, WaylandOpenError> WaylandSaverBacke
     if (options.cover == WaylandCover::Overlay && !wl.g->layer_shell)
         return WaylandOpenError{"this desktop offers no overlay surfaces (layer shell) to other programs"};
     wl_seat_add_listener(wl.g->seat.get(), &kSeatListener, &wl);
+    for (const auto& o : wl.outputs) o->describe_with(wl.g->xdg_outputs.get());
     if (!roundtrip(wl) || !roundtrip(wl)) return WaylandOpenError{"the Wayland compositor did not answer"};
     backend->dpi_ = options.dpi.value_or(kDefaultDpi);
     backend->lay_out();
@@ -271,7 +273,7 @@ Result<std::unique_ptr<WaylandSaverBackend>, WaylandOpenError> WaylandSaverBacke
         std::vector<CaptureTarget> targets;
         for (const auto& o : wl.outputs) targets.push_back({o->output(), o->logical().offset(-backend->origin_x_, -backend->origin_y_)});
         if (!capture_outputs(*wl.g, targets, backend->width_, backend->height_, backend->picture_))
-            std::fprintf(stderr, "olvenar: could not read the desktop's picture; the screen starts black\n");
+            std::fprintf(stderr, "olvenar: could not read the picture of every monitor; the intro starts from black where it is missing\n");
     }
 
     if (options.cover == WaylandCover::Lock) {
@@ -385,6 +387,17 @@ void WaylandSaverBackend::take_events(bool read_display) {
         lost_compositor();
         return;
     }
+    if (w_->finished && w_->lock) {
+        // The compositor took the lock away (it ended it itself): nothing is covered any more,
+        // and another saver would get no lock either.
+        ext_session_lock_v1_destroy(w_->lock);
+        w_->lock = nullptr;
+        w_->locked = false;
+        lost_ = true;
+        std::fprintf(stderr, "olvenar: the compositor ended the session lock\n");
+        pending_.push_back({.kind = InputKind::Quit, .exit_code = guard::kCannotLockExit});
+        return;
+    }
     if (w_->repeat_key && now >= w_->next_repeat_ms && w_->repeat_rate > 0) {
         w_->key(true, *w_->repeat_key);
         // key() set the delay again; the repeats after the first come at the rate.
@@ -447,10 +460,29 @@ void WaylandSaverBackend::present(const Surface& screen, std::span<const Rect> c
     if (!lost_ && wl_display_flush(w_->g->display.get()) < 0 && errno != EAGAIN) lost_compositor();
 }
 
+bool WaylandSaverBackend::supervisor_grants_end() {
+    if (w_->channel < 0) return true;  // unsupervised (the overlay): nothing to ask
+    if (!guard::send_message(w_->channel, {.kind = guard::Kind::MayEnd})) return false;
+    for (;;) {
+        pollfd fd{w_->channel, POLLIN, 0};
+        if (::poll(&fd, 1, -1) < 0 && errno != EINTR) return false;
+        guard::Message m;
+        switch (guard::receive_from_guardian(w_->channel, m)) {
+        case guard::Received::Nothing: continue;
+        case guard::Received::Message:
+            if (m.kind == guard::Kind::End) return true;
+            continue;
+        default: return false;  // the supervisor is gone: the session stays locked
+        }
+    }
+}
+
 void WaylandSaverBackend::program_ended(const Surface&) {
     screen_ = nullptr;
     if (lost_ || !(closed_by_program_ || ended_by_supervisor_)) return;
-    if (closed_by_program_ && w_->channel >= 0) guard::send_message(w_->channel, {.kind = guard::Kind::MayEnd});
+    // The supervisor has the last word on the end: it answers the leave to end, or ends this
+    // process and starts another on the locked session.
+    if (closed_by_program_ && !ended_by_supervisor_ && !supervisor_grants_end()) return;
     if (w_->lock && w_->locked) {
         ext_session_lock_v1_unlock_and_destroy(w_->lock);
         w_->lock = nullptr;

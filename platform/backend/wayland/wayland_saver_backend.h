@@ -2,8 +2,8 @@
 // keeps the session hidden and sends input only to the lock's surfaces, one on every
 // output; if this process dies the session stays locked and a new saver takes the lock
 // over. The lock is given back only when the program itself has closed its screen-covering
-// window (or the supervising process ends the saver). Without the lock, unprotected, the
-// same drawing goes to an overlay of the layer shell on every output instead.
+// window and the supervising process agrees (or when it ends the saver). Without the lock,
+// unprotected, the same drawing goes to an overlay of the layer shell on every output.
 // The outputs' logical layout makes the program's one screen, as the root window does on X11.
 #pragma once
 
@@ -78,6 +78,9 @@ private:
     void take_channel();
     void beat(std::uint64_t now);
     void lost_compositor();
+    // Sends the leave to end and waits for the supervisor's answer; false (and the session
+    // stays locked) when it is gone.
+    bool supervisor_grants_end();
     void flush_outputs();
     // The screen's place and size from the outputs' layout; a change once the program runs
     // is told to it.

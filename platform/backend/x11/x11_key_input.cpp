@@ -66,26 +66,14 @@ X11KeyInput::~X11KeyInput() {
 }
 
 void X11KeyInput::translate(bool press, unsigned keycode, unsigned state, std::vector<InputEvent>& out) {
-    const KeySym base = keysym_at(display_, keycode, 0);
-    const bool ctrl = (state & ControlMask) != 0;
-    // Alt with Ctrl is AltGr on the classic desktop: plain key messages.
-    const bool alt_held = (state & Mod1Mask) != 0 || base == XK_Alt_L || base == XK_Alt_R || base == XK_Meta_L;
-    const bool alt = alt_held && !ctrl;
-    const unsigned vk = x11_virtual_key(base, keysym_at(display_, keycode, 1), keycode, (state & num_lock_mask(display_)) != 0);
-    if (!press) {
-        down_.reset(keycode);
-        out.push_back({.kind = InputKind::KeyUp, .vk = vk, .alt = alt});
-        return;
-    }
-    const bool repeat = down_.test(keycode);
-    down_.set(keycode);
-    out.push_back({.kind = InputKind::KeyDown, .vk = vk, .alt = alt, .repeat = repeat});
-    if (const auto ch = x11_control_character(base, ctrl, alt_held)) {
-        out.push_back({.kind = InputKind::Char, .ch = *ch, .alt = false});
-        return;
-    }
-    // With Ctrl the key's control character was the text.
-    if (ctrl) return;
+    const KeysymKey k{.base = keysym_at(display_, keycode, 0),
+                      .keypad = keysym_at(display_, keycode, 1),
+                      .keycode = keycode,
+                      .ctrl = (state & ControlMask) != 0,
+                      .alt = (state & Mod1Mask) != 0,
+                      .num_lock = (state & num_lock_mask(display_)) != 0};
+    const std::optional<bool> alt = x11_key_events(press, k, down_, out);
+    if (!alt) return;
     XKeyEvent key{};
     key.type = KeyPress;
     key.display = display_;
@@ -94,7 +82,7 @@ void X11KeyInput::translate(bool press, unsigned keycode, unsigned state, std::v
     key.keycode = keycode;
     key.state = state;
     key.same_screen = True;
-    typed_text(key, alt, out);
+    typed_text(key, *alt, out);
 }
 
 void X11KeyInput::typed_text(XKeyEvent& key, bool alt, std::vector<InputEvent>& out) {

@@ -6,10 +6,10 @@
 
 #include <X11/Xlib.h>
 
-#include <bitset>
 #include <vector>
 
 #include "backend/backend.h"
+#include "backend/x11/x11_keymap.h"
 
 namespace plat {
 
@@ -30,7 +30,7 @@ private:
     Window window_;
     XIM method_ = nullptr;
     XIC context_ = nullptr;
-    std::bitset<256> down_;  // a press of a key that is down is the keyboard's repeat
+    KeysDown down_;
 };
 
 }  // namespace plat

@@ -134,4 +134,26 @@ std::optional<unsigned char> x11_control_character(unsigned long base, bool ctrl
     }
 }
 
+std::optional<bool> x11_key_events(bool press, const KeysymKey& key, KeysDown& down, std::vector<InputEvent>& out) {
+    if (key.keycode >= down.size()) return std::nullopt;
+    const bool alt_held = key.alt || key.base == XK_Alt_L || key.base == XK_Alt_R || key.base == XK_Meta_L;
+    const bool alt = alt_held && !key.ctrl;
+    const unsigned vk = x11_virtual_key(key.base, key.keypad, key.keycode, key.num_lock);
+    if (!press) {
+        down.reset(key.keycode);
+        out.push_back({.kind = InputKind::KeyUp, .vk = vk, .alt = alt});
+        return std::nullopt;
+    }
+    const bool repeat = down.test(key.keycode);
+    down.set(key.keycode);
+    out.push_back({.kind = InputKind::KeyDown, .vk = vk, .alt = alt, .repeat = repeat});
+    if (const auto ch = x11_control_character(key.base, key.ctrl, alt_held)) {
+        out.push_back({.kind = InputKind::Char, .ch = *ch, .alt = false});
+        return std::nullopt;
+    }
+    // With Ctrl the key's control character was the text.
+    if (key.ctrl) return std::nullopt;
+    return alt;
+}
+
 }  // namespace plat

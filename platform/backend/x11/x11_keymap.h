@@ -3,7 +3,11 @@
 // typed for keys that produce no text of their own.
 #pragma once
 
+#include <bitset>
 #include <optional>
+#include <vector>
+
+#include "backend/backend.h"
 
 namespace plat {
 
@@ -16,5 +20,23 @@ unsigned x11_virtual_key(unsigned long base_keysym, unsigned long keypad_keysym,
 // The character a key types besides any text: Enter, Tab, Backspace, Esc, and Ctrl with a
 // letter or a bracket. None while Alt is held or for other keys.
 std::optional<unsigned char> x11_control_character(unsigned long base_keysym, bool ctrl, bool alt);
+
+// One key as X names it, with the modifiers held.
+struct KeysymKey {
+    unsigned long base = 0;    // its keysym on the first level
+    unsigned long keypad = 0;  // on the second (the keypad's digits)
+    unsigned keycode = 0;      // the kernel's key number plus 8
+    bool ctrl = false;
+    bool alt = false;          // the Alt modifier
+    bool num_lock = false;
+};
+
+// Which keys are down: a press of a key that is down is the keyboard's repeat.
+using KeysDown = std::bitset<256>;
+
+// The key message of a press or release, and a press's control character, appended to out.
+// When the press may type text of its own besides (not with Ctrl, nor after a control
+// character): the Alt that the text carries (Alt with Ctrl is AltGr: plain text).
+std::optional<bool> x11_key_events(bool press, const KeysymKey& key, KeysDown& down, std::vector<InputEvent>& out);
 
 }  // namespace plat
