@@ -63,10 +63,7 @@ std::unique_ptr<Compositor> Compositor::start_sway(const fs::path& dir, const st
         why = "sway is not installed";
         return nullptr;
     }
-    std::unique_ptr<Compositor> c(new Compositor);
-    c->runtime_dir_ = dir / "wayland-run";
-    fs::create_directories(c->runtime_dir_);
-    fs::permissions(c->runtime_dir_, fs::perms::owner_all);
+    std::unique_ptr<Compositor> c(new Compositor(dir));
     const fs::path config = dir / "sway.config";
     {
         std::ofstream out(config);
@@ -120,10 +117,7 @@ std::unique_ptr<Compositor> Compositor::start_weston(const fs::path& dir, Output
         why = "weston is not installed";
         return nullptr;
     }
-    std::unique_ptr<Compositor> c(new Compositor);
-    c->runtime_dir_ = dir / "wayland-run";
-    fs::create_directories(c->runtime_dir_);
-    fs::permissions(c->runtime_dir_, fs::perms::owner_all);
+    std::unique_ptr<Compositor> c(new Compositor(dir));
     const std::vector<std::string> args{"--backend=headless", "--socket=wayland-weston", "--idle-time=0",
                                         "--width=" + std::to_string(output.width),
                                         "--height=" + std::to_string(output.height), "--no-config"};
@@ -142,6 +136,11 @@ std::unique_ptr<Compositor> Compositor::start_weston(const fs::path& dir, Output
         return nullptr;
     }
     return c;
+}
+
+Compositor::Compositor(const fs::path& dir) : runtime_dir_(dir / "wayland-run") {
+    fs::create_directories(runtime_dir_);
+    fs::permissions(runtime_dir_, fs::perms::owner_all);
 }
 
 Compositor::~Compositor() {

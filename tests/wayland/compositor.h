@@ -42,7 +42,8 @@ public:
     int swaymsg(const std::vector<std::string>& command) const;
 
 private:
-    Compositor() = default;
+    // With a private runtime folder in dir.
+    explicit Compositor(const std::filesystem::path& dir);
 
     std::unique_ptr<display_test::ChildProcess> process_;
     std::filesystem::path runtime_dir_;
