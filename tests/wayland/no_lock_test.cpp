@@ -73,11 +73,14 @@ TEST_F(OverlaySession, ProtectedRefusesInOneLine) {
 }
 
 // Unprotected, the overlay covers every output and takes the keyboard from the window behind;
-// the first key ends it and reaches no other client.
+// the first key ends it and reaches no other client. A key that the compositor binds is the
+// binding's, above an overlay as anywhere: Return runs sway's and the saver never gets it.
 TEST_F(OverlaySession, UnprotectedCoversEveryOutputAndEndsOnTheFirstKey) {
     auto saver = start_saver(dir_, *compositor_, settings(-3, 250));
     ASSERT_TRUE(eventually([&] { return !saver->running() || desktop_hidden(); }, kStartUp)) << saver->err();
     ASSERT_TRUE(saver->running()) << saver->err();
+    client_->key("Return");
+    ASSERT_TRUE(eventually([&] { return binding_ran(); }, kStartUp));
     client_->key("space");
     EXPECT_EQ(saver->wait_for_exit(kStartUp), 0) << saver->err();
     EXPECT_EQ(keys_logged(), 0) << "a key reached the window behind";

@@ -103,7 +103,10 @@ protected:
         std::string why;
         // A key binding of the compositor's own: under a lock it must not run. The desktop's
         // windows each on its output.
-        std::string config = "bindsym Return exec touch " + (dir_ / "binding-ran").string() + "\n";
+        // (A folder anyone may write to: Debian 12's sway runs as a user of no rights.)
+        std::filesystem::create_directory(dir_ / "bindings");
+        std::filesystem::permissions(dir_ / "bindings", std::filesystem::perms::all);
+        std::string config = "bindsym Return exec touch " + binding_mark().string() + "\n";
         for (const char* output : {"HEADLESS-1", "HEADLESS-2"})
             config += std::string("assign [app_id=\"olvenar-test-desktop-") + output + "\"] output " + output + "\n";
         compositor_ = Compositor::start_sway(dir_, {kLeft, kRight}, why, config);
@@ -171,7 +174,8 @@ protected:
                 return false;
         return true;
     }
-    bool binding_ran() const { return std::filesystem::exists(dir_ / "binding-ran"); }
+    std::filesystem::path binding_mark() const { return dir_ / "bindings" / "ran"; }
+    bool binding_ran() const { return std::filesystem::exists(binding_mark()); }
 
     display_test::TempDir dir_;
     std::unique_ptr<Compositor> compositor_;
