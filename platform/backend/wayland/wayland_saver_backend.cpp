@@ -1,20 +1,17 @@
 #include "backend/wayland/wayland_saver_backend.h"
 
-#include <linux/input-event-codes.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 
 #include "backend/wayland/wayland_capture.h"
-#include "backend/wayland/wayland_cursor.h"
 #include "backend/wayland/wayland_globals.h"
-#include "backend/wayland/wayland_keys.h"
 #include "backend/wayland/wayland_output.h"
+#include "backend/wayland/wayland_seat.h"
 #include "channel/guard_beat.h"
 #include "channel/guard_channel.h"
 #include "channel/saver_exit.h"
@@ -25,12 +22,10 @@ namespace {
 // Well inside the supervisor's patience (two seconds without a sign of life).
 constexpr std::uint64_t kBeatMs = 800;
 constexpr int kMessagesPerLook = 64;
-// A wheel's notch, in the surface units of wl_pointer.axis.
-constexpr double kAxisPerNotch = 10.0;
 
 }  // namespace
 
-struct WaylandSaverBackend::W {
+struct WaylandSaverBackend::W final : WaylandSeat::Host {
     WaylandSaverBackend* backend = nullptr;
     WaylandCover cover = WaylandCover::Lock;
     std::unique_ptr<WaylandGlobals> g;
@@ -41,22 +36,9 @@ struct WaylandSaverBackend::W {
     bool locked = false;
     bool finished = false;
     bool covering = false;  // the outputs have their covers: a new one gets its own at once
-    WlHandle<wl_keyboard> keyboard;
-    WlHandle<wl_pointer> pointer;
-    WaylandKeys keys;
-    std::unique_ptr<WaylandCursor> cursor;
+    std::unique_ptr<WaylandSeat> seat;
     int channel = -1;
     std::optional<guard::BeatPage> beats;
-
-    wl_surface* pointer_surface = nullptr;
-    std::uint32_t enter_serial = 0;
-    double axis[2] = {0, 0};
-    // Key repeat as the compositor asks for it (wl_keyboard.repeat_info).
-    int repeat_rate = 25;
-    int repeat_delay = 600;
-    std::optional<std::uint32_t> repeat_key;
-    std::uint64_t next_repeat_ms = 0;
-    std::vector<InputEvent> scratch;
 
     W() = default;
     W(const W&) = delete;
@@ -82,41 +64,29 @@ struct WaylandSaverBackend::W {
     void remove_output(std::uint32_t name) {
         std::erase_if(outputs, [name, this](const auto& o) {
             if (o->name() != name) return false;
-            if (pointer_surface == o->surface()) pointer_surface = nullptr;
+            if (seat) seat->surface_gone(o->surface());
             return true;
         });
         backend->lay_out();
     }
-    void push(InputEvent e) { backend->pending_.push_back(e); }
-    void entered(std::uint32_t serial, wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy) {
-        pointer_surface = surface;
-        enter_serial = serial;
-        cursor->apply(pointer.get(), serial, backend->pointer_visible_);
-        pointer_at(surface, sx, sy);
-    }
-    void pointer_at(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy) {
+    std::optional<std::pair<int, int>> screen_point(wl_surface* surface, int x, int y) override {
         WaylandOutput* o = output_of(surface);
-        if (!o) return;
+        if (!o) return std::nullopt;
         const Rect at = o->logical();
-        const int x = std::clamp(at.left - backend->origin_x_ + wl_fixed_to_int(sx), 0, backend->width_ - 1);
-        const int y = std::clamp(at.top - backend->origin_y_ + wl_fixed_to_int(sy), 0, backend->height_ - 1);
-        if (x == backend->pointer_x_ && y == backend->pointer_y_ && backend->pointer_seen_) return;
-        backend->pointer_seen_ = true;
-        backend->pointer_x_ = x;
-        backend->pointer_y_ = y;
-        push({.kind = InputKind::PointerMove, .x = x, .y = y});
+        return std::pair{std::clamp(at.left - backend->origin_x_ + x, 0, backend->width_ - 1),
+                         std::clamp(at.top - backend->origin_y_ + y, 0, backend->height_ - 1)};
     }
-    void key(bool press, std::uint32_t code) {
-        scratch.clear();
-        keys.translate(press, code, scratch);
-        for (const InputEvent& e : scratch) push(e);
-        if (press && repeat_rate > 0 && keys.repeats(code)) {
-            repeat_key = code;
-            next_repeat_ms = backend->now_ms() + static_cast<std::uint64_t>(repeat_delay);
-        } else if (!press && repeat_key == code) {
-            repeat_key.reset();
+    void input(const InputEvent& e) override {
+        if (e.kind == InputKind::PointerMove) {
+            // The first place is news even where it is the one assumed.
+            if (e.x == backend->pointer_x_ && e.y == backend->pointer_y_ && backend->pointer_seen_) return;
+            backend->pointer_seen_ = true;
+            backend->pointer_x_ = e.x;
+            backend->pointer_y_ = e.y;
         }
+        backend->pending_.push_back(e);
     }
+    std::uint64_t now_ms() override { return backend->now_ms(); }
 };
 
 namespace {
@@ -127,103 +97,6 @@ using W = WaylandSaverBackend::W;
 void on_locked(void* data, ext_session_lock_v1*) { static_cast<W*>(data)->locked = true; }
 void on_finished(void* data, ext_session_lock_v1*) { static_cast<W*>(data)->finished = true; }
 constexpr ext_session_lock_v1_listener kLockListener{on_locked, on_finished};
-
-// ---- the keyboard ----
-void on_keymap(void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd, std::uint32_t size) {
-    static_cast<W*>(data)->keys.set_keymap(format, fd, size);
-}
-void on_key_enter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
-void on_key_leave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) { static_cast<W*>(data)->repeat_key.reset(); }
-void on_key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key, std::uint32_t state) {
-    static_cast<W*>(data)->key(state == WL_KEYBOARD_KEY_STATE_PRESSED, key);
-}
-void on_modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
-                  std::uint32_t group) {
-    static_cast<W*>(data)->keys.set_modifiers(depressed, latched, locked, group);
-}
-void on_repeat_info(void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay) {
-    auto* w = static_cast<W*>(data);
-    w->repeat_rate = std::max(0, rate);
-    w->repeat_delay = std::max(0, delay);
-    if (rate <= 0) w->repeat_key.reset();
-}
-constexpr wl_keyboard_listener kKeyboardListener{on_keymap, on_key_enter, on_key_leave, on_key, on_modifiers, on_repeat_info};
-
-// ---- the pointer ----
-void on_enter(void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy) {
-    static_cast<W*>(data)->entered(serial, surface, sx, sy);
-}
-void on_leave(void* data, wl_pointer*, std::uint32_t, wl_surface*) { static_cast<W*>(data)->pointer_surface = nullptr; }
-void on_motion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t sx, wl_fixed_t sy) {
-    auto* w = static_cast<W*>(data);
-    w->pointer_at(w->pointer_surface, sx, sy);
-}
-void on_button(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t code, std::uint32_t state) {
-    Button button = Button::Side;
-    if (code == BTN_LEFT) button = Button::Left;
-    else if (code == BTN_RIGHT) button = Button::Right;
-    else if (code == BTN_MIDDLE) button = Button::Middle;
-    static_cast<W*>(data)->push(
-        {.kind = state == WL_POINTER_BUTTON_STATE_PRESSED ? InputKind::ButtonDown : InputKind::ButtonUp, .button = button});
-}
-// The wheel's turn in notches, each a press and a release of its button.
-void on_axis(void* data, wl_pointer*, std::uint32_t, std::uint32_t axis, wl_fixed_t value) {
-    auto* w = static_cast<W*>(data);
-    if (axis > WL_POINTER_AXIS_HORIZONTAL_SCROLL) return;
-    double& turned = w->axis[axis];
-    turned += wl_fixed_to_double(value);
-    const bool vertical = axis == WL_POINTER_AXIS_VERTICAL_SCROLL;
-    while (std::fabs(turned) >= kAxisPerNotch) {
-        const bool forward = turned > 0;
-        turned -= forward ? kAxisPerNotch : -kAxisPerNotch;
-        const Button b = vertical ? (forward ? Button::WheelDown : Button::WheelUp) : (forward ? Button::WheelRight : Button::WheelLeft);
-        w->push({.kind = InputKind::ButtonDown, .button = b});
-        w->push({.kind = InputKind::ButtonUp, .button = b});
-    }
-}
-void on_frame(void*, wl_pointer*) {}
-void on_axis_source(void*, wl_pointer*, std::uint32_t) {}
-void on_axis_stop(void* data, wl_pointer*, std::uint32_t, std::uint32_t axis) {
-    if (axis <= WL_POINTER_AXIS_HORIZONTAL_SCROLL) static_cast<W*>(data)->axis[axis] = 0;
-}
-void on_axis_discrete(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
-// The seat is bound at version 5: the events that later versions (and libwayland's newer
-// headers) add never come, and stay empty.
-wl_pointer_listener pointer_listener() {
-    wl_pointer_listener l{};
-    l.enter = on_enter;
-    l.leave = on_leave;
-    l.motion = on_motion;
-    l.button = on_button;
-    l.axis = on_axis;
-    l.frame = on_frame;
-    l.axis_source = on_axis_source;
-    l.axis_stop = on_axis_stop;
-    l.axis_discrete = on_axis_discrete;
-    return l;
-}
-const wl_pointer_listener kPointerListener = pointer_listener();
-
-// ---- the seat ----
-void on_capabilities(void* data, wl_seat* seat, std::uint32_t caps) {
-    auto* w = static_cast<W*>(data);
-    if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) && !w->keyboard) {
-        w->keyboard.reset(wl_seat_get_keyboard(seat));
-        wl_keyboard_add_listener(w->keyboard.get(), &kKeyboardListener, w);
-    } else if (!(caps & WL_SEAT_CAPABILITY_KEYBOARD)) {
-        w->keyboard.reset();
-        w->repeat_key.reset();
-    }
-    if ((caps & WL_SEAT_CAPABILITY_POINTER) && !w->pointer) {
-        w->pointer.reset(wl_seat_get_pointer(seat));
-        wl_pointer_add_listener(w->pointer.get(), &kPointerListener, w);
-    } else if (!(caps & WL_SEAT_CAPABILITY_POINTER)) {
-        w->pointer.reset();
-        w->pointer_surface = nullptr;
-    }
-}
-void on_seat_name(void*, wl_seat*, const char*) {}
-constexpr wl_seat_listener kSeatListener{on_capabilities, on_seat_name};
 
 bool roundtrip(W& w) { return wl_display_roundtrip(w.g->display.get()) >= 0; }
 
@@ -259,12 +132,11 @@ Result<std::unique_ptr<WaylandSaverBackend>, WaylandOpenError> WaylandSaverBacke
         return WaylandOpenError{"this desktop offers no session lock to other programs"};
     if (options.cover == WaylandCover::Overlay && !wl.g->layer_shell)
         return WaylandOpenError{"this desktop offers no overlay surfaces (layer shell) to other programs"};
-    wl_seat_add_listener(wl.g->seat.get(), &kSeatListener, &wl);
+    wl.seat = std::make_unique<WaylandSeat>(wl.g->seat.get(), wl.g->compositor.get(), wl.g->shm.get(), wl);
     for (const auto& o : wl.outputs) o->describe_with(wl.g->xdg_outputs.get());
     if (!roundtrip(wl) || !roundtrip(wl)) return WaylandOpenError{"the Wayland compositor did not answer"};
     backend->dpi_ = options.dpi.value_or(kDefaultDpi);
     backend->lay_out();
-    wl.cursor = std::make_unique<WaylandCursor>(wl.g->compositor.get(), wl.g->shm.get());
 
     // The desktop's picture before anything covers it; after a fault the session shows
     // nothing of it any more, and the screen starts black.
@@ -398,20 +270,14 @@ void WaylandSaverBackend::take_events(bool read_display) {
         pending_.push_back({.kind = InputKind::Quit, .exit_code = guard::kCannotLockExit});
         return;
     }
-    if (w_->repeat_key && now >= w_->next_repeat_ms && w_->repeat_rate > 0) {
-        w_->key(true, *w_->repeat_key);
-        // key() set the delay again; the repeats after the first come at the rate.
-        w_->next_repeat_ms = now + static_cast<std::uint64_t>(1000 / w_->repeat_rate);
-    }
+    w_->seat->repeat_due(now);
     lay_out();
     flush_outputs();
     if (wl_display_flush(display) < 0 && errno != EAGAIN) lost_compositor();
 }
 
-std::optional<std::uint64_t> WaylandSaverBackend::next_wake() const {
-    std::uint64_t wake = next_beat_ms_;
-    if (w_->repeat_key && w_->repeat_rate > 0) wake = std::min(wake, w_->next_repeat_ms);
-    return wake;
+std::uint64_t WaylandSaverBackend::next_wake() const {
+    return std::min(next_beat_ms_, w_->seat->next_repeat().value_or(UINT64_MAX));
 }
 
 std::optional<InputEvent> WaylandSaverBackend::poll() {
@@ -433,7 +299,7 @@ void WaylandSaverBackend::wait(std::optional<std::uint64_t> deadline_ms) {
     for (take_events(false); pending_.empty() && !lost_;) {
         const std::uint64_t now = now_ms();
         if (deadline_ms && now >= *deadline_ms) return;
-        const std::uint64_t until = std::min(deadline_ms.value_or(UINT64_MAX), next_wake().value_or(UINT64_MAX));
+        const std::uint64_t until = std::min(deadline_ms.value_or(UINT64_MAX), next_wake());
         const int timeout = static_cast<int>(std::min<std::uint64_t>(until > now ? until - now : 0, INT_MAX));
         pollfd fds[] = {{wl_display_get_fd(w_->g->display.get()), POLLIN, 0}, {w_->channel, POLLIN, 0}};
         const bool readable = ::poll(fds, 2, timeout) > 0 && fds[0].revents != 0;
@@ -504,8 +370,7 @@ void WaylandSaverBackend::set_pointer(int x, int y) {
 }
 
 void WaylandSaverBackend::show_pointer(bool visible) {
-    pointer_visible_ = visible;
-    if (w_->pointer_surface) w_->cursor->apply(w_->pointer.get(), w_->enter_serial, visible);
+    w_->seat->show_pointer(visible);
 }
 
 void WaylandSaverBackend::top_level_shown(int handle, const Rect& rect, bool topmost) {

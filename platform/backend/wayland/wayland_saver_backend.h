@@ -85,7 +85,7 @@ private:
     // The screen's place and size from the outputs' layout; a change once the program runs
     // is told to it.
     void lay_out();
-    std::optional<std::uint64_t> next_wake() const;
+    std::uint64_t next_wake() const;
 
     std::unique_ptr<W> w_;
     int width_ = 1;
@@ -100,7 +100,6 @@ private:
     std::deque<InputEvent> pending_;
     int pointer_x_ = 0;
     int pointer_y_ = 0;
-    bool pointer_visible_ = true;
     bool pointer_seen_ = false;    // the pointer has entered a cover
     bool pointer_placed_ = false;  // and the platform has taken the move there
     std::optional<int> saver_window_;  // the program's screen-covering window
