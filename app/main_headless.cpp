@@ -12,7 +12,7 @@
 #include "backend/headless/png_io.h"
 #include "kernel/instance_lock.h"
 #include "kernel/xdg_folders.h"
-#include "startup/dpi_option.h"
+#include "kernel/dpi_option.h"
 #include "startup/size_option.h"
 #include "startup/startup.h"
 
