@@ -98,6 +98,30 @@ TEST_F(Settings, WriteIntSettingWritesTheSignedText) {
     EXPECT_EQ(SaverSettings.ClockFont.lfWeight, -32768);
 }
 
+// A file that is there but cannot be read: the defaults, a sentence for the settings dialog's
+// box that says so and names the file, and a refused write that names it too; once the file
+// reads well, no sentence.
+TEST_F(Settings, AFileThatCannotBeReadGivesTheDefaultsAndSaysSo) {
+    const std::string file = (dir / "control.ini").string();
+    std::filesystem::create_directory(dir / "control.ini");
+    char text[256] = "x";
+    LoadSettings();
+    EXPECT_EQ(SaverSettings.Speed, 250);
+    EXPECT_GT(GetProfileReadFailureText(text, sizeof text), 0);
+    EXPECT_EQ(std::string(text),
+              "Die Datei " + file + " kann nicht gelesen werden. Es werden die Standardeinstellungen gezeigt.");
+    EXPECT_FALSE(WriteIntSetting(SaverSection, "Speed", 100));
+    GetProfileWriteFailureText(text, sizeof text);
+    EXPECT_EQ(std::string(text), "Die Datei " + file + " kann nicht gelesen werden.");
+
+    std::filesystem::remove(dir / "control.ini");
+    write_ini("[Screen Saver.Olvenar Dad4]\nSpeed=300\n");
+    LoadSettings();
+    EXPECT_EQ(SaverSettings.Speed, 300);
+    EXPECT_EQ(GetProfileReadFailureText(text, sizeof text), 0);
+    EXPECT_STREQ(text, "");
+}
+
 // A write that fails says so, and why in words for a message box, naming the file (by its
 // name alone where its path does not fit); the next that works clears it.
 TEST_F(Settings, AFailedWriteIsReportedWithItsReason) {
