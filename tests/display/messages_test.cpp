@@ -4,8 +4,12 @@
 // that names the thing and says what to check, told once, with its exit code; nothing is
 // put on the screen first.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -33,12 +37,26 @@ constexpr int kNoDisplay = 69;
 constexpr int kUsage = 2;
 constexpr int kGuardianRefuses = 1;
 
-// A display number at which nothing listens: no socket and no lock of a server.
+// Whether something on this host takes connections at the TCP port.
+bool tcp_port_taken(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool taken = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) ::close(fd);
+    return taken;
+}
+
+// A display number at which nothing listens: no socket and no lock of a server, and nothing
+// at its TCP port, where Xlib tries a local display last.
 std::string unused_display() {
     for (int n = 4000; n < 5000; ++n) {
         const std::string number = std::to_string(n);
         struct stat st {};
-        if (::stat(("/tmp/.X11-unix/X" + number).c_str(), &st) != 0 && ::stat(("/tmp/.X" + number + "-lock").c_str(), &st) != 0)
+        if (::stat(("/tmp/.X11-unix/X" + number).c_str(), &st) != 0 &&
+            ::stat(("/tmp/.X" + number + "-lock").c_str(), &st) != 0 && !tcp_port_taken(6000 + n))
             return ":" + number;
     }
     return ":4999";

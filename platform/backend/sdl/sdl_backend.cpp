@@ -72,8 +72,10 @@ void init_video(std::string& error) {
         // SDL tells no more than "x11 not available": the display's own diagnosis says why.
         if (driver == std::string_view("x11")) {
             const auto probe = open_x11_display(SDL_getenv(variable));
-            if (probe) XCloseDisplay(*probe);
-            if (!probe) why = probe.error().reason;
+            if (probe)
+                XCloseDisplay(*probe);
+            else
+                why = probe.error().reason;
         }
         if (why.empty()) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
