@@ -79,7 +79,10 @@ void init_video(std::string& error) {
         }
         if (why.empty()) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-            if (SDL_Init(SDL_INIT_VIDEO) == 0) return;
+            if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+                error.clear();
+                return;
+            }
             why = std::string(variable) + "=" + SDL_getenv(variable) + ": " + SDL_GetError();
         }
         error += (error.empty() ? "" : "; ") + why;
