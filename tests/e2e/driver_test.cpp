@@ -94,6 +94,9 @@ TEST(DriverEnd, ARunWithoutAStopTimeEndsOnceNoInputCanCome) {
         {"the settings, no script", "", "", false, {}, 124, waits + "(at 0 ms, in the window 'Olvenar: Dad 4')\n"},
         {"a password dialog the script leaves waiting", "[Screen Saver.Olvenar Dad4]\nPWProtected=1\n",
          "1000 key Space\n", false, {"/s"}, 124, waits + "(at 1000 ms, in the window 'OLVENAR: DAD 4')\n"},
+        // The dialog in front is named, not the settings under it.
+        {"the font dialog over the settings", "", "1000 key Alt+F\n", false, {}, 124,
+         waits + "(at 1000 ms, in the window 'Schriftart')\n"},
         // The ticks take the clock on to the picture, and the first one after it ends the run.
         {"a picture due later", "", "", true, {"/s"}, 124, waits + "(at 5250 ms, in the window that covers the screen)\n"},
         {"a script that ends the saver", "", "500 key Space\n", false, {"/s"}, 0, ""},
