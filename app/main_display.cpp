@@ -17,7 +17,7 @@
 #include "backend/x11/x11_hack_backend.h"
 #include "kernel/instance_lock.h"
 #include "kernel/xdg_folders.h"
-#include "startup/dpi_option.h"
+#include "kernel/dpi_option.h"
 #include "startup/hack_mode.h"
 #include "startup/size_option.h"
 #include "startup/startup.h"
@@ -132,10 +132,14 @@ int main(int argc, char** argv) {
 
     auto opened = plat::SdlBackend::open(options);
     if (!opened) {
-        std::fprintf(stderr,
-                     "olvenar: needs a display, and none could be opened (%s); olvenar-headless runs it on a "
-                     "virtual screen and writes pictures of it (see olvenar-headless(1))\n",
-                     opened.error().reason.c_str());
+        // A display named but not opened is to be put right; none at all, to do without.
+        if (*display_name())
+            std::fprintf(stderr, "olvenar: %s\n", opened.error().reason.c_str());
+        else
+            std::fprintf(stderr,
+                         "olvenar: needs a display, and none could be opened (%s); olvenar-headless runs it on a "
+                         "virtual screen and writes pictures of it (see olvenar-headless(1))\n",
+                         opened.error().reason.c_str());
         return kNoDisplayExitCode;
     }
     const std::unique_ptr<plat::SdlBackend> backend = std::move(opened).value();

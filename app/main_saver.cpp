@@ -11,7 +11,7 @@
 #include "backend/x11/x11_compose_cache.h"
 #include "backend/x11/x11_guarded_backend.h"
 #include "kernel/xdg_folders.h"
-#include "startup/dpi_option.h"
+#include "kernel/dpi_option.h"
 #include "startup/startup.h"
 
 #include "program.h"

@@ -325,7 +325,7 @@ int guard_screen(Display* display, const GuardOptions& options) {
     Protection start_check(options.profile_dir);
     if (const auto why = start_check.unreadable()) {
         // Better no saver than one that would not know whether to ask for the password.
-        std::fprintf(stderr, "olvenar: cannot read the settings (%s); the saver does not start\n", why->c_str());
+        std::fprintf(stderr, "olvenar: the saver does not start, as its settings cannot be read: %s\n", why->c_str());
         return 1;
     }
     const plat::InstanceLock lock(options.instance_lock);

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "backend/x11/base/x11_display_open.h"
 #include "guard.h"
+#include "kernel/dpi_option.h"
 #include "kernel/instance_lock.h"
 #include "kernel/product.h"
 #include "kernel/profile_store.h"
@@ -72,16 +74,26 @@ int main(int argc, char** argv) {
     if (is_saver_command_line(argc, argv) && !is_set("OLVENAR_WINDOWED") && is_set("DISPLAY")) {
         const auto saver = installed(guardian::kSaverName);
         if (!saver) return 127;
-        XSetIOErrorHandler(lost_display);
-        if (Display* display = XOpenDisplay(nullptr)) {
-            XSetErrorHandler(ignore_error);
-            const auto lock = plat::display_lock_path(std::getenv("DISPLAY"));
-            if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", lock.error().reason.c_str());
-            const guardian::GuardOptions options{*saver, plat::default_profile_dir(), lock.value_or("")};
-            const int code = guardian::guard_screen(display, options);
-            XCloseDisplay(display);
-            return code;
+        // The saver would refuse it only once the screen is covered.
+        if (const auto dpi = plat::dpi_from_environment(); !dpi) {
+            std::fprintf(stderr, "olvenar: %s\n", dpi.error().reason.c_str());
+            return 2;
         }
+        XSetIOErrorHandler(lost_display);
+        // Told here, once: the program is not started to fail on the same display again.
+        const auto opened = plat::open_x11_display(std::getenv("DISPLAY"));
+        if (!opened) {
+            std::fprintf(stderr, "olvenar: %s\n", opened.error().reason.c_str());
+            return 1;
+        }
+        Display* display = *opened;
+        XSetErrorHandler(ignore_error);
+        const auto lock = plat::display_lock_path(std::getenv("DISPLAY"));
+        if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", lock.error().reason.c_str());
+        const guardian::GuardOptions options{*saver, plat::default_profile_dir(), lock.value_or("")};
+        const int code = guardian::guard_screen(display, options);
+        XCloseDisplay(display);
+        return code;
     }
     const auto program = installed(guardian::kProgramName);
     if (!program) return 127;

@@ -324,9 +324,12 @@ std::optional<std::string> ProfileStore::get(std::string_view file, std::string_
     if (!path) return std::nullopt;
     const bool seen = loaded_ && loaded_->file == file;
     const bool hold = hold_last_reading_ && seen;
+    read_failure_.reset();
     struct stat now {};
     if (::stat(path->c_str(), &now) != 0) {
         if (hold) return loaded_->profile.get(section, key);
+        // A folder that may not be searched hides the file as well as its absence would.
+        if (errno != ENOENT && errno != ENOTDIR) read_failure_ = ReadFailure{*path, because(*path, errno)};
         loaded_.reset();
         return std::nullopt;
     }
@@ -337,6 +340,7 @@ std::optional<std::string> ProfileStore::get(std::string_view file, std::string_
                             !(existing->bytes.empty() && seen && !loaded_->profile.bytes().empty());
         if (!usable && hold) return loaded_->profile.get(section, key);
         loaded_.reset();
+        if (!existing) read_failure_ = ReadFailure{*path, existing.error().reason};
         if (!existing || !existing->present) return std::nullopt;
         loaded_.reset(new Loaded{std::string(file), existing->st, std::move(existing->fd),
                                  ProfileFile(std::move(existing->bytes))});
@@ -362,20 +366,21 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
     }
     if (const Result<void> made = make_private_folders(dir_); !made) {
         const WriteFailure failure = failure_of(errno, WriteFailure::read_only_folder);
-        return WriteError{made.error().reason, failure};
+        return WriteError{path->string() + ": " + made.error().reason, failure};
     }
     std::string why;
     // Read-only is enough for flock, and works on a lock file that another user made.
     const fs::path lock_path = dir_ / ("." + std::string(file) + ".lock");
     const Fd lock(open_file(lock_path, O_RDONLY | O_CREAT | O_NOFOLLOW, 0600));
-    if (!lock) return write_error("cannot open the lock ", lock_path, errno, WriteFailure::read_only_folder);
+    if (!lock)
+        return write_error(path->string() + ": cannot open its lock ", lock_path, errno, WriteFailure::read_only_folder);
     give_to_folder_owner(lock.get(), dir_);
     // Where the write lands, as it stands while waiting; read again once the lock is had.
     const fs::path watched = write_target(*path, why).value_or(*path);
     if (const Result<void> locked =
             lock_for_write(lock.get(), lock_path, watched, [&] { return write_under_way(watched); }, quitting_);
         !locked)
-        return WriteError{locked.error().reason, WriteFailure::locked};
+        return WriteError{path->string() + ": " + locked.error().reason, WriteFailure::locked};
 
     const auto target = write_target(*path, why);
     if (!target) return WriteError{why, WriteFailure::other};
@@ -397,7 +402,9 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
 
     const fs::path target_dir = target->parent_path();
     TempFile temp((target_dir / ("." + target->filename().string() + std::string(temp_suffix))).string());
-    if (!temp) return write_error("cannot make a temporary file in ", target_dir, errno, WriteFailure::read_only_folder);
+    if (!temp)
+        return write_error(target->string() + ": cannot make a temporary file in ", target_dir, errno,
+                           WriteFailure::read_only_folder);
     if (existing->present ? !keep_owner(temp.fd(), existing->st, *target, why)
                           : !give_to_folder_owner(temp.fd(), target_dir)) {
         if (why.empty()) why = target->string() + ": cannot give it to its folder's owner";
@@ -405,7 +412,8 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
     }
     const mode_t mode = existing->present ? existing->st.st_mode & 07777 : new_file_mode;
     if (!temp.fill(profile.bytes(), mode))
-        return write_error("cannot write a temporary file in ", target_dir, errno, WriteFailure::other);
+        return write_error(target->string() + ": cannot write a temporary file in ", target_dir, errno,
+                           WriteFailure::other);
     // Refused only for the file itself (immutable, or a sticky folder's file of another user).
     if (!temp.rename_to(*target)) return write_error({}, *target, errno, WriteFailure::read_only_file);
     sync_dir(target_dir);

@@ -84,6 +84,14 @@ public:
     std::optional<std::string> read(std::string_view file) const;
     // A look-up; the file is read and parsed again only when it changed on disk.
     std::optional<std::string> get(std::string_view file, std::string_view section, std::string_view key) const;
+    // Why the last look-up found no value in a file that is there: it could not be read, is
+    // not a plain file or is over 16 MiB. Nothing when the file read well, is absent, or the
+    // look-up answered from a reading held.
+    struct ReadFailure {
+        std::filesystem::path file;
+        std::string reason;  // names the file
+    };
+    const std::optional<ReadFailure>& read_failure() const { return read_failure_; }
     // For a guard, whose rules must not be switched off by breaking the file: while on, a
     // look-up in a file that has become unusable (gone, unreadable, not a plain file, over
     // 16 MiB, or empty after it held text) answers from its last good reading instead of as
@@ -108,6 +116,7 @@ private:
     std::function<bool()> quitting_;
     bool hold_last_reading_ = false;
     mutable std::unique_ptr<Loaded> loaded_;  // the file last looked up, as it was parsed
+    mutable std::optional<ReadFailure> read_failure_;
 };
 
 // Why a profile file that exists cannot be used: not a plain file, unreadable, over 16 MiB;

@@ -17,6 +17,7 @@
 #include "backend/x11/x11_capture.h"
 #include "backend/sdl/x11_active_window.h"
 #include "backend/x11/x11_dpi.h"
+#include "backend/x11/base/x11_display_open.h"
 #include "backend/x11/base/x11_idle.h"
 #include "kernel/cp1252.h"
 #include "kernel/product.h"
@@ -66,8 +67,17 @@ void init_video(std::string& error) {
     }
     for (const auto& [driver, variable] : {std::pair{"x11", "DISPLAY"}, std::pair{"wayland", "WAYLAND_DISPLAY"}}) {
         // Unset, the client libraries would try a default display and print their own complaints.
-        std::string why = std::string(variable) + " is not set";
-        if (is_set(variable)) {
+        if (!is_set(variable)) continue;
+        std::string why;
+        // SDL tells no more than "x11 not available": the display's own diagnosis says why.
+        if (driver == std::string_view("x11")) {
+            const auto probe = open_x11_display(SDL_getenv(variable));
+            if (probe)
+                XCloseDisplay(*probe);
+            else
+                why = probe.error().reason;
+        }
+        if (why.empty()) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
             if (SDL_Init(SDL_INIT_VIDEO) == 0) {
                 error.clear();
@@ -75,8 +85,9 @@ void init_video(std::string& error) {
             }
             why = std::string(variable) + "=" + SDL_getenv(variable) + ": " + SDL_GetError();
         }
-        error += (error.empty() ? "" : ", ") + why;
+        error += (error.empty() ? "" : "; ") + why;
     }
+    if (error.empty()) error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
 }
 
 Rect to_rect(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }

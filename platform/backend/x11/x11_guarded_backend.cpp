@@ -17,6 +17,7 @@
 #include "backend/x11/x11_capture.h"
 #include "backend/x11/x11_dpi.h"
 #include "backend/x11/x11_drawn_window.h"
+#include "backend/x11/base/x11_display_open.h"
 #include "backend/x11/base/x11_hold.h"
 #include "backend/x11/x11_key_input.h"
 #include "backend/x11/x11_shared_screen.h"
@@ -106,11 +107,10 @@ Result<std::unique_ptr<X11GuardedBackend>> X11GuardedBackend::open(const Guarded
     auto x = std::make_unique<X>();
     x->channel = options.channel;
     x->beats = guard::BeatPage::open(options.beats);
-    x->display = XOpenDisplay(nullptr);
-    if (!x->display) {
-        // The guardian, on the same display, tells that it went.
-        return Error{};
-    }
+    auto opened = open_x11_display(std::getenv("DISPLAY"));
+    // The guardian, on the same display, tells that it went.
+    if (!opened) return Error{};
+    x->display = *opened;
     x->window = options.window;
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(x->display, x->window, &attributes)) {

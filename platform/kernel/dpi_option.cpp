@@ -1,4 +1,4 @@
-#include "startup/dpi_option.h"
+#include "kernel/dpi_option.h"
 
 #include <charconv>
 #include <cstdlib>
