@@ -220,14 +220,14 @@ TEST(DialogLayout, MessageBoxesAndTheFontDialogFitAtEveryResolution) {
         SetWindowsHook(WH_MSGFILTER, hook);
         const std::string caption(string_of(1005));
         for (const unsigned text : {1004u, 1006u}) {
-            Watch w{dpi, "message box " + std::to_string(text) + " at " + std::to_string(dpi) + " dpi", {}, false};
+            Watch w{dpi, "message box " + std::to_string(text) + " at " + std::to_string(dpi) + " dpi", {}, false, {}};
             watching = &w;
             MessageBox(screen.window(), std::string(string_of(text)).c_str(), caption.c_str(), MB_OK | MB_ICONHAND);
             EXPECT_TRUE(w.seen) << w.what;
             faults.insert(faults.end(), w.faults.begin(), w.faults.end());
         }
         for (const int points : {8, 12, 36}) {
-            Watch w{dpi, "the Font dialog, " + std::to_string(points) + " points, at " + std::to_string(dpi) + " dpi", {}, false};
+            Watch w{dpi, "the Font dialog, " + std::to_string(points) + " points, at " + std::to_string(dpi) + " dpi", {}, false, {}};
             watching = &w;
             LOGFONT lf{};
             lf.lfHeight = static_cast<std::int16_t>(-(points * dpi + 36) / 72);
