@@ -139,15 +139,15 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    // Shows the clock on a -activate (or another command) within the time, and ends on
-    // -deactivate.
+    // Shows the clock on a -activate (or another command) within the time, and ends within
+    // it on -deactivate (a bound that leaves room for the daemon's fading, where it fades).
     void expect_the_clock_runs(const std::vector<std::string>& command, std::chrono::seconds within = 2s) {
         ASSERT_EQ(run_to_end("xscreensaver-command", command, env), 0);
         EXPECT_TRUE(eventually([&] { return !hacks_on(server->display()).empty() && clock_shows(*x); }, within))
             << "no clock " << within.count() << " s after " << command[0] << "\n" << daemon->err();
         ASSERT_EQ(run_to_end("xscreensaver-command", {"-deactivate"}, env), 0);
-        EXPECT_TRUE(eventually([&] { return hacks_on(server->display()).empty(); }, 1s))
-            << "the saver still runs 1 s after -deactivate";
+        EXPECT_TRUE(eventually([&] { return hacks_on(server->display()).empty(); }, within / 2))
+            << "the saver still runs " << (within / 2).count() << " s after -deactivate";
     }
 
     // How many hacks the daemon has started so far, by its log.
@@ -209,7 +209,7 @@ TEST_F(XScreenSaverDaemon, AddToXScreenSaverMakesAMissingFileFromTheDefaults) {
     for (std::size_t at = made.find("\\n", list); at != std::string::npos; at = made.find("\\n", at + 2)) ++entries;
     EXPECT_GT(entries, 100u) << "the defaults' list is missing:\n" << made;
     EXPECT_TRUE(made.ends_with("\"Olvenar: Dad 4\"  olvenar -root\t\t    \\n\n")) << made;
-    // The daemon's defaults fade the screen out first, for some seconds.
+    // The daemon's defaults fade the screen out first and in again after, for some seconds each.
     expect_the_clock_runs({"-select", std::to_string(entries)}, 20s);
 }
 
