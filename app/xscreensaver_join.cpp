@@ -97,6 +97,12 @@ enum class Replaced { done, changed, failed };
 
 Replaced replace(const fs::path& target, const Contents& was, const std::string& bytes, std::string& why) {
     const fs::path dir = target.parent_path();
+    // A new file goes only into a folder of the user's own (a link may lead elsewhere).
+    struct stat folder {};
+    if (!was.present && (::stat(dir.c_str(), &folder) != 0 || folder.st_uid != ::geteuid())) {
+        why = dir.string() + ": the folder belongs to another user";
+        return Replaced::failed;
+    }
     plat::TempFile temp(target.string() + ".XXXXXX");
     if (!temp) {
         why = "cannot make a temporary file in " + because(dir, errno);

@@ -253,6 +253,17 @@ TEST_F(XScreenSaverJoin, AnotherUsersFileIsNotChanged) {
     EXPECT_EQ(run(true), app::kJoinFailed);
     EXPECT_EQ(err, "olvenar: " + file.string() + " not changed: " + theirs.string() + ": belongs to another user\n");
     EXPECT_EQ(read(theirs), "programs: qix -root \\n\n");
+
+    // Nor is a new file made in another user's folder that a dangling link leads into.
+    const fs::path their_folder = dir / "their-folder";
+    fs::create_directory(their_folder);
+    ASSERT_EQ(::chown(their_folder.c_str(), 65534, 65534), 0);
+    fs::remove(file);
+    fs::create_symlink(their_folder / "xscreensaver", file);
+    EXPECT_EQ(run(true), app::kJoinFailed);
+    EXPECT_EQ(err, "olvenar: " + file.string() + " not changed: " + their_folder.string() +
+                       ": the folder belongs to another user\n");
+    EXPECT_TRUE(fs::is_empty(their_folder));
 }
 
 TEST(XScreenSaverJoinPlaces, NoHomeIsToldAsSuch) {
