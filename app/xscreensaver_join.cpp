@@ -144,7 +144,7 @@ int join(const JoinPlaces& places, Change change, std::FILE* out, std::FILE* err
             std::fprintf(err, "olvenar: %s not changed: %s\n", shown.c_str(), read.error().reason.c_str());
             return kJoinFailed;
         }
-        ProgramsEdit edit{read->bytes, Listing::absent};
+        ProgramsEdit edit{};
         if (change == Change::remove) {
             edit = remove_saver(read->bytes);
         } else {
