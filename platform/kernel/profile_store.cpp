@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/file_replace.h"
 #include "kernel/profile_lock.h"
 #include "kernel/profile_store.h"
 #include "kernel/xdg_folders.h"
@@ -30,37 +31,6 @@ constexpr std::size_t max_file_size = 16u << 20;
 constexpr mode_t new_file_mode = 0600;
 // What mkostemp puts in place of the six X of a temporary file's name.
 constexpr std::string_view temp_suffix = ".XXXXXX";
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    // Closes now, for callers that must see the result.
-    bool close() {
-        const int rc = ::close(std::exchange(fd_, -1));
-        // Linux frees the descriptor even when close is interrupted.
-        return rc == 0 || errno == EINTR;
-    }
-
-private:
-    int fd_;
-};
-
-int open_file(const fs::path& path, int flags, mode_t mode = 0) {
-    int fd;
-    do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
 
 std::string because(const fs::path& path, int error) { return path.string() + ": " + std::strerror(error); }
 
@@ -148,88 +118,6 @@ Result<Existing, WriteError> load(const fs::path& path) {
     return out;
 }
 
-// The exclusive lock, waiting a moment for another process's write to end.
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-bool sync_file(int fd) {
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR) return false;
-    }
-    return true;
-}
-
-// A temporary file beside the target, removed again unless it was renamed into place.
-class TempFile {
-public:
-    explicit TempFile(std::string path) : path_(std::move(path)), fd_(::mkostemp(path_.data(), O_CLOEXEC)) {
-        if (!fd_) path_.clear();
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile() {
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
-    explicit operator bool() const { return static_cast<bool>(fd_); }
-    int fd() const { return fd_.get(); }
-
-    bool fill(std::string_view bytes, mode_t mode) {
-        // fchmod, not the creation mode, so the umask cannot narrow an existing file's rights.
-        return write_all(fd_.get(), bytes) && ::fchmod(fd_.get(), mode) == 0 && sync_file(fd_.get()) && fd_.close();
-    }
-    bool rename_to(const fs::path& target) {
-        if (::rename(path_.c_str(), target.c_str()) != 0) return false;
-        path_.clear();
-        return true;
-    }
-
-private:
-    std::string path_;
-    Fd fd_;
-};
-
-void sync_dir(const fs::path& dir) {
-    const Fd fd(open_file(dir, O_RDONLY | O_DIRECTORY));
-    // The new file is already in place; a failed flush of the folder only weakens what
-    // survives a crash, so it does not fail the write.
-    if (fd) sync_file(fd.get());
-}
-
-// Where a write lands: the file itself, or for a link (into a dotfiles folder, say) what it
-// points to, each relative link read from its own folder, so that the link stays.
-std::optional<fs::path> write_target(fs::path path, std::string& why) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) {
-            if (errno == ENOENT) return path;
-            why = because(path, errno);
-            return std::nullopt;
-        }
-        if (!S_ISLNK(st.st_mode)) return path;
-        std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
-        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) {
-            why = because(path, n < 0 ? errno : ENAMETOOLONG);
-            return std::nullopt;
-        }
-        const fs::path points_to(std::string(link.data(), static_cast<std::size_t>(n)));
-        path = points_to.is_absolute() ? points_to : path.parent_path() / points_to;
-    }
-    why = because(path, ELOOP);
-    return std::nullopt;
-}
-
 bool is_temp_name(std::string_view name, std::string_view prefix) {
     if (name.size() != prefix.size() + temp_suffix.size() || !name.starts_with(prefix)) return false;
     if (name[prefix.size()] != '.') return false;
@@ -274,20 +162,6 @@ bool write_under_way(const fs::path& target) {
         return false;
     });
     return found;
-}
-
-// The file's owner and group stay; only root can give a file away, so another user's file
-// is refused rather than taken over.
-bool keep_owner(int fd, const struct stat& existing, const fs::path& path, std::string& why) {
-    struct stat made {};
-    if (::fstat(fd, &made) != 0) {
-        why = because(path, errno);
-        return false;
-    }
-    if (made.st_uid == existing.st_uid && made.st_gid == existing.st_gid) return true;
-    if (::fchown(fd, existing.st_uid, existing.st_gid) == 0) return true;
-    why = path.string() + ": belongs to another user or group, and writing it would take it over";
-    return false;
 }
 
 }  // namespace
