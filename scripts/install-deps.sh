@@ -7,7 +7,7 @@ set -euo pipefail
 
 run_set=(
   cmake g++ make pkg-config
-  libsdl2-dev libx11-dev libxext-dev libxss-dev libxtst-dev libfreetype-dev libfontconfig-dev libpng-dev
+  libx11-dev libxext-dev libxss-dev libxtst-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-liberation
 )
 build_set=(

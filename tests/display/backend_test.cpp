@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "backend/sdl/sdl_backend.h"
+#include "backend/x11/x11_desktop_backend.h"
 #include "child_process.h"
 #include "kernel/product.h"
 #include "temp_folder.h"
@@ -39,11 +39,10 @@ protected:
         x_->set_root_picture(test_pattern(kWidth, kHeight));
         ::setenv("DISPLAY", server_->display().c_str(), 1);
         ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("SDL_VIDEODRIVER");
         // The backend names its window and finds its Compose cache by the product: the saver's
         // cache, shared rather than made anew for the tests.
         plat::set_product({"olvenar", "display_backend_tests", "Olvenar"});
-        auto opened = plat::SdlBackend::open({});
+        auto opened = plat::X11DesktopBackend::open({});
         ASSERT_TRUE(opened) << opened.error().reason;
         backend_ = std::move(opened).value();
         screen_ = std::make_unique<plat::Surface>(backend_->screen_width(), backend_->screen_height());
@@ -89,7 +88,7 @@ protected:
     const std::filesystem::path log_ = dir_ / "xvfb.log";
     std::unique_ptr<XServer> server_;
     std::unique_ptr<XClient> x_;
-    std::unique_ptr<plat::SdlBackend> backend_;
+    std::unique_ptr<plat::X11DesktopBackend> backend_;
     std::unique_ptr<plat::Surface> screen_;
 };
 
@@ -197,10 +196,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Typing{"Enter", {"key", "Return"}, nullptr, {key(0x0D), typed('\r')}},
                       Typing{"Escape", {"key", "Escape"}, nullptr, {key(0x1B), typed(0x1B)}},
                       Typing{"F1", {"key", "F1"}, nullptr, {key(0x70)}},
-                      // A key added where the keyboard had none has no place that gives it a code of its own.
-                      Typing{"Umlaut", {"key", "adiaeresis"}, "adiaeresis", {typed(0xE4)}},
-                      Typing{"Euro", {"key", "EuroSign"}, "EuroSign", {typed(0x80)}},
-                      Typing{"OutsideTheCodePage", {"key", "rightarrow"}, "rightarrow", {}}),
+                      // A key added where the keyboard had none has no place that gives it a code of
+                      // its own: it is still a key press, of the one code for such keys.
+                      Typing{"Umlaut", {"key", "adiaeresis"}, "adiaeresis", {key(0xFF), typed(0xE4)}},
+                      Typing{"Euro", {"key", "EuroSign"}, "EuroSign", {key(0xFF), typed(0x80)}},
+                      Typing{"OutsideTheCodePage", {"key", "rightarrow"}, "rightarrow", {key(0xFF)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Backend, SaverWindowCoversTheScreenKeepsTheInputAndReportsTheFocusLost) {

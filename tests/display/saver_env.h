@@ -45,7 +45,6 @@ inline Environment saver_environment(const TempDir& dir, const std::string& disp
     lsan += std::string(lsan.empty() ? "" : ":") + "suppressions=" + OLVENAR_LSAN_SUPPRESSIONS + ":print_suppressions=0";
     return {{"DISPLAY", display},
             {"WAYLAND_DISPLAY", ""},
-            {"SDL_VIDEODRIVER", ""},
             {"OLVENAR_WINDOWED", ""},
             {"XDG_CONFIG_HOME", (dir / "config").string()},
             {"XDG_RUNTIME_DIR", (dir / "run").string()},

@@ -13,9 +13,9 @@
 namespace plat {
 
 // Puts the changed parts of the surface on the window through the connection (no shared
-// memory), at the same places; the caller flushes.
+// memory), the surface's point (left, top) at the window's origin; the caller flushes.
 void put_surface(Display* display, Window window, GC gc, Visual* visual, int depth, const Surface& screen,
-                 std::span<const Rect> changed);
+                 std::span<const Rect> changed, int left = 0, int top = 0);
 
 enum class DrawnWindowEvent {
     Nothing,    // of another window, or of no interest
