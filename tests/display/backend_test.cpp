@@ -130,6 +130,37 @@ TEST_F(Backend, TopLevelWindowIsAnOrdinaryWindowShowingItsPartOfTheScreen) {
     EXPECT_TRUE(eventually([&] { return x_->viewable_windows().empty(); }, 2s));
 }
 
+// What the window manager reads of a window before it maps it: the title, the class the
+// desktop entry names, the icon, the owner, and the close button as the window's Close.
+TEST_F(Backend, TopLevelWindowIsDescribedToTheDesktopAndItsCloseButtonIsItsClose) {
+    backend_.reset();
+    const std::vector<std::uint32_t> icon(16 * 16, 0xFF00FF00u);
+    auto opened = plat::X11DesktopBackend::open({.icon = {16, 16, icon}});
+    ASSERT_TRUE(opened) << opened.error().reason;
+    backend_ = std::move(opened).value();
+    backend_->top_level_named(7, "Einstellungen f\xFCr Olvenar", 0);
+    backend_->top_level_shown(7, {100, 50, 400, 250}, false);
+    backend_->top_level_named(8, "Info", 7);
+    backend_->top_level_shown(8, {150, 80, 350, 200}, false);
+    const auto windows = x_->viewable_windows();
+    ASSERT_EQ(windows.size(), 2u);
+    const unsigned long main = windows[0].width == 300 ? windows[0].id : windows[1].id;
+    const unsigned long info = main == windows[0].id ? windows[1].id : windows[0].id;
+    EXPECT_EQ(x_->title(main), "Einstellungen f\u00fcr Olvenar");
+    EXPECT_EQ(x_->window_class(main), (std::pair<std::string, std::string>{"olvenar", "olvenar"}));
+    EXPECT_EQ(x_->icon_size(main), (std::pair{16, 16}));
+    EXPECT_EQ(x_->transient_for(main), 0u);
+    EXPECT_EQ(x_->title(info), "Info");
+    EXPECT_EQ(x_->transient_for(info), main);
+    const std::vector<std::string> states = x_->states(info);
+    EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_MODAL"), states.end());
+
+    x_->ask_to_close(main);
+    const auto closes = input_of({InputKind::Close});
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].window, 7);
+}
+
 TEST_F(Backend, PointerMovesAndButtonsAreInScreenTermsAndOwnMovesAreNotEchoed) {
     backend_->top_level_shown(7, {100, 50, 400, 250}, false);
     fill_screen(0);
