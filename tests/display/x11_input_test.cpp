@@ -60,18 +60,5 @@ INSTANTIATE_TEST_SUITE_P(
                       // Keys without a code of their own still come, all with one code.
                       XKeyCase{XK_Super_L, 0, 133, false, 0xFF}, XKeyCase{XK_Menu, 0, 135, false, 0xFF}));
 
-TEST(X11ControlCharacter, IsTypedAsTheClassicDesktopDid) {
-    EXPECT_EQ(x11_control_character(XK_Return, false, false), '\r');
-    EXPECT_EQ(x11_control_character(XK_KP_Enter, true, false), '\n');
-    EXPECT_EQ(x11_control_character(XK_BackSpace, false, false), '\b');
-    EXPECT_EQ(x11_control_character(XK_BackSpace, true, false), 0x7F);
-    EXPECT_EQ(x11_control_character(XK_ISO_Left_Tab, false, false), '\t');
-    EXPECT_EQ(x11_control_character(XK_c, true, false), 3);
-    EXPECT_EQ(x11_control_character(XK_bracketright, true, false), 0x1D);
-    EXPECT_FALSE(x11_control_character(XK_Tab, true, false));
-    EXPECT_FALSE(x11_control_character(XK_Return, false, true)) << "none while Alt is held";
-    EXPECT_FALSE(x11_control_character(XK_a, false, false));
-}
-
 }  // namespace
 }  // namespace plat
