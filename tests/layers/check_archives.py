@@ -55,15 +55,15 @@ def main(table_path):
         for name in sorted(undefined[target]):
             owners = {t for t in defined if name in defined[t]}
             if owners and not owners & allowed:
-                faults.append((target, name, ", ".join(sorted(owners)) + " (not linked by it)"))
+                faults.append((target, name, "defined only in " + ", ".join(sorted(owners)) + ", which it does not link"))
         if how == "api-only":
             for name, readable in demangled(undefined[target]).items():
                 if "plat::" in readable:
-                    faults.append((target, name, "the platform's namespace, past the interface"))
+                    faults.append((target, name, "a name of the platform's own (plat::), past its interface"))
     if faults:
         names = demangled({name for _, name, _ in faults})
         for target, name, why in faults:
-            print(f"{target} references {names.get(name, name)}: defined in {why}")
+            print(f"{target} references {names.get(name, name)}: {why}")
         return 1
     print(f"{len(table)} archives, every reference within what each links")
     return 0
