@@ -13,6 +13,7 @@
 #include "backend/x11/base/x11_idle.h"
 #include "backend/x11/signals.h"
 #include "backend/x11/x11_active_window.h"
+#include "backend/x11/x11_buttons.h"
 #include "backend/x11/x11_capture.h"
 #include "backend/x11/x11_compose_cache.h"
 #include "backend/x11/x11_dpi.h"
@@ -54,19 +55,6 @@ std::vector<Rect> coalesce(std::span<const Rect> changed) {
     Region region;
     for (const Rect& r : changed) region.unite(r);
     return region.rects();
-}
-
-Button button_of(unsigned x_button) {
-    switch (x_button) {
-    case Button1: return Button::Left;
-    case Button2: return Button::Middle;
-    case Button3: return Button::Right;
-    case Button4: return Button::WheelUp;
-    case Button5: return Button::WheelDown;
-    case 6: return Button::WheelLeft;
-    case 7: return Button::WheelRight;
-    default: return Button::Side;  // the side buttons and any further ones
-    }
 }
 
 bool is_close_request(Display* display, const XClientMessageEvent& e) {
@@ -360,7 +348,7 @@ void X11DesktopBackend::handle(const XEvent& e) {
     case ButtonRelease:
         handle_pointer(e, e.xbutton.x_root, e.xbutton.y_root);
         pending_.push_back({.kind = e.type == ButtonPress ? InputKind::ButtonDown : InputKind::ButtonUp,
-                            .button = button_of(e.xbutton.button)});
+                            .button = x11_button(e.xbutton.button)});
         return;
     case FocusIn:
     case FocusOut:
