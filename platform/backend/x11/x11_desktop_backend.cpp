@@ -264,7 +264,9 @@ void X11DesktopBackend::top_level_shown(int handle, const Rect& rect, bool topmo
     const std::string title(product().title);
     if (options_.trial_size || covers_screen) {
         const WindowRole role = options_.trial_size ? WindowRole::Trial : WindowRole::Saver;
-        screen_window_ = open_window(role, {area_, screen}, {.title = title, .icon = &options_.icon, .topmost = true, .group = leader_});
+        // The trial is an ordinary window among the desktop's; the saver's is above them all.
+        screen_window_ = open_window(
+            role, {area_, screen}, {.title = title, .icon = &options_.icon, .topmost = role == WindowRole::Saver, .group = leader_});
         if (!screen_window_) return;
         in_screen_window_.insert(handle);
         if (!screen_window_->hold_input()) give_up_hold();
