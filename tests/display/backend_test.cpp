@@ -135,7 +135,9 @@ TEST_F(Backend, TopLevelWindowIsAnOrdinaryWindowShowingItsPartOfTheScreen) {
 TEST_F(Backend, TopLevelWindowIsDescribedToTheDesktopAndItsCloseButtonIsItsClose) {
     backend_.reset();
     const std::vector<std::uint32_t> icon(16 * 16, 0xFF00FF00u);
-    auto opened = plat::X11DesktopBackend::open({.icon = {16, 16, icon}});
+    plat::DesktopOptions options;
+    options.icon = {16, 16, icon};
+    auto opened = plat::X11DesktopBackend::open(options);
     ASSERT_TRUE(opened) << opened.error().reason;
     backend_ = std::move(opened).value();
     backend_->top_level_named(7, "Einstellungen f\xFCr Olvenar", 0);

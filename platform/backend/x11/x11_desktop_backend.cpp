@@ -17,6 +17,7 @@
 #include "backend/x11/x11_capture.h"
 #include "backend/x11/x11_compose_cache.h"
 #include "backend/x11/x11_dpi.h"
+#include "backend/x11/x11_monitors.h"
 #include "kernel/cp1252.h"
 #include "kernel/product.h"
 
@@ -37,12 +38,13 @@ bool shows_xrgb(Display* display) {
 }
 
 // The desktop that the screen covers: every monitor (the root window); a trial window's place
-// in the middle of it otherwise.
-Rect screen_area(const DesktopOptions& options, const Rect& root) {
+// in the middle of the first monitor otherwise.
+Rect screen_area(const DesktopOptions& options, Display* display, const Rect& root) {
     if (!options.trial_size) return root;
     const auto [w, h] = *options.trial_size;
-    const int left = root.left + std::max(0, (root.width() - w) / 2);
-    const int top = root.top + std::max(0, (root.height() - h) / 2);
+    const Rect monitor = x11_first_monitor(display).value_or(root);
+    const int left = monitor.left + std::max(0, (monitor.width() - w) / 2);
+    const int top = monitor.top + std::max(0, (monitor.height() - h) / 2);
     return Rect{left, top, left + w, top + h};
 }
 
@@ -87,7 +89,7 @@ X11DesktopBackend::X11DesktopBackend(const DesktopOptions& options, std::string&
     if (!shows_xrgb(d)) error = "the display is not a 24-bit true-colour display";
     else if (root.empty()) error = "the display has no screen to show on";
     if (!error.empty()) return;
-    area_ = screen_area(options, root);
+    area_ = screen_area(options, d, root);
     dpi_ = options.dpi.value_or(x11_desktop_dpi(d));
     leader_ = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
     arrow_ = XCreateFontCursor(d, XC_left_ptr);
@@ -261,12 +263,15 @@ void X11DesktopBackend::top_level_shown(int handle, const Rect& rect, bool topmo
     }
     const Rect screen{0, 0, area_.width(), area_.height()};
     const bool covers_screen = topmost && intersect(rect, screen) == screen;
-    const std::string title(product().title);
+    WindowLook look;
+    look.title = product().title;
+    look.icon = &options_.icon;
+    look.group = leader_;
     if (options_.trial_size || covers_screen) {
         const WindowRole role = options_.trial_size ? WindowRole::Trial : WindowRole::Saver;
         // The trial is an ordinary window among the desktop's; the saver's is above them all.
-        screen_window_ = open_window(
-            role, {area_, screen}, {.title = title, .icon = &options_.icon, .topmost = role == WindowRole::Saver, .group = leader_});
+        look.topmost = role == WindowRole::Saver;
+        screen_window_ = open_window(role, {area_, screen}, look);
         if (!screen_window_) return;
         in_screen_window_.insert(handle);
         if (!screen_window_->hold_input()) give_up_hold();
@@ -280,7 +285,7 @@ void X11DesktopBackend::top_level_shown(int handle, const Rect& rect, bool topmo
         return;
     }
     // The desktop lists it under its title and keeps it above the window it belongs to.
-    WindowLook look{.title = title, .icon = &options_.icon, .topmost = topmost, .group = leader_};
+    look.topmost = topmost;
     if (const auto name = names_.find(handle); name != names_.end()) {
         look.title = name->second.title;
         look.transient_for = static_cast<unsigned long>(name->second.desktop_owner);
