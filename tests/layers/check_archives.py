@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """The layers hold in the archives: no archive references a name that only an archive it does
 not link defines (a layer above it or beside it, which the final link would still resolve),
-and the program's archive references no name of the platform's namespace (plat::) at all.
+and the program's archive references no name of the platform's namespaces (plat::, guard::).
 
 The table (written by cmake/layers.cmake) has one line per archive: its target, its file,
 how it is checked (checked, api-only, above: a test's, whose names count but whose references
 are not checked) and the targets it links, comma-separated."""
 import subprocess
 import sys
+
+# The platform's own namespaces (the guardian's channel is guard::); the interface's names are
+# global, or crt:: for the run-time.
+PLATFORM_NAMESPACES = ("plat::", "guard::")
 
 # Strong definitions only: an inline function or template is weak (W, V) in every archive
 # that uses it, and says nothing of where it belongs.
@@ -58,8 +62,8 @@ def main(table_path):
                 faults.append((target, name, "defined only in " + ", ".join(sorted(owners)) + ", which it does not link"))
         if how == "api-only":
             for name, readable in demangled(undefined[target]).items():
-                if "plat::" in readable:
-                    faults.append((target, name, "a name of the platform's own (plat::), past its interface"))
+                if any(space in readable for space in PLATFORM_NAMESPACES):
+                    faults.append((target, name, "a name of the platform's own, past its interface"))
     if faults:
         names = demangled({name for _, name, _ in faults})
         for target, name, why in faults:
