@@ -17,6 +17,7 @@
 #include "backend/x11/x11_capture.h"
 #include "backend/x11/x11_compose_cache.h"
 #include "backend/x11/x11_dpi.h"
+#include "backend/x11/x11_drawn_window.h"
 #include "backend/x11/x11_monitors.h"
 #include "kernel/cp1252.h"
 #include "kernel/product.h"
@@ -26,16 +27,6 @@ namespace {
 
 // Past this many changed rectangles one upload of their bounds is cheaper.
 constexpr std::size_t kMaxSeparateRects = 64;
-
-// The screen surface's pixels go to the windows as they are: 0x00RRGGBB in 32 bits.
-bool shows_xrgb(Display* display) {
-    const int screen = DefaultScreen(display);
-    const Visual* visual = DefaultVisual(display, screen);
-    const int depth = DefaultDepth(display, screen);
-    return (depth == 24 || depth == 32) && (visual->c_class == TrueColor || visual->c_class == DirectColor) &&
-           visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
-           visual->blue_mask == 0xFF;
-}
 
 // The desktop that the screen covers: every monitor (the root window); a trial window's place
 // in the middle of the first monitor otherwise.
@@ -86,7 +77,7 @@ X11DesktopBackend::X11DesktopBackend(const DesktopOptions& options, std::string&
     x_ = std::move(opened).value();
     Display* d = display();
     const Rect root = root_window_area(d);
-    if (!shows_xrgb(d)) error = "the display is not a 24-bit true-colour display";
+    if (!x11_takes_xrgb(*DefaultVisual(d, DefaultScreen(d)), DefaultDepth(d, DefaultScreen(d)))) error = "the display is not a 24-bit true-colour display";
     else if (root.empty()) error = "the display has no screen to show on";
     if (!error.empty()) return;
     area_ = screen_area(options, d, root);

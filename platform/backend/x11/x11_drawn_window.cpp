@@ -7,6 +7,11 @@
 
 namespace plat {
 
+bool x11_takes_xrgb(const Visual& visual, int depth) {
+    return (depth == 24 || depth == 32) && visual.red_mask == 0xFF0000 && visual.green_mask == 0xFF00 &&
+           visual.blue_mask == 0xFF;
+}
+
 void put_surface(Display* display, Window window, GC gc, Visual* visual, int depth, const Surface& screen,
                  std::span<const Rect> changed, int left, int top) {
     // An image over the surface's own pixels, given back before Xlib could free them.

@@ -1,6 +1,6 @@
-// A window that the program draws into but another program owns (the framework's in hack
-// mode, the guardian's under the guardian): its pictures put over the connection, and what
-// the server reports of it.
+// A window that the program draws into: its pictures put over the connection (the program's
+// own windows where the server shares no memory), and what the server reports of a window
+// another program owns (the framework's in hack mode, the guardian's under the guardian).
 #pragma once
 
 #include <X11/Xlib.h>
@@ -11,6 +11,10 @@
 #include "geometry/surface.h"
 
 namespace plat {
+
+// Whether a window of that visual and depth takes the surface's pixels as they are:
+// 0x00RRGGBB in 32 bits.
+bool x11_takes_xrgb(const Visual& visual, int depth);
 
 // Puts the changed parts of the surface on the window through the connection (no shared
 // memory), the surface's point (left, top) at the window's origin; the caller flushes.
