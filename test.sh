@@ -26,6 +26,6 @@ ASAN_OPTIONS=detect_leaks=1 run_tests build-asan
 
 # The fuzzing harnesses (clang's libFuzzer), each for a short, fixed number of inputs.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLVENAR_FUZZ=ON -DOLVENAR_WERROR=ON \
-  -DOLVENAR_BENCH=OFF -DOLVENAR_SDL=OFF >/dev/null
+  -DOLVENAR_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzzers
 (cd build-fuzz && ctest --output-on-failure -j"$jobs" -R '^fuzz_')

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/sdl/sdl_backend.h"
+#include "backend/x11/x11_desktop_backend.h"
 #include "backend/x11/x11_hack_backend.h"
 #include "kernel/instance_lock.h"
 #include "kernel/profile_store.h"
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     if (const auto answered = app::answer_gnu_options(std::vector<std::string>(argv + 1, argv + argc), stdout))
         return *answered;
     if (std::getenv("OLVENAR_GUARDIAN")) return pass_to_saver(argv);
-    plat::SdlOptions options;
+    plat::DesktopOptions options;
     options.icon = window_icon();
     if (const char* windowed = std::getenv("OLVENAR_WINDOWED"); windowed && *windowed) {
         const auto size = plat::parse_size(windowed, 16384);
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     }
     if (*hack) return run_hack_mode(**hack, options.dpi);
 
-    auto opened = plat::SdlBackend::open(options);
+    auto opened = plat::X11DesktopBackend::open(options);
     if (!opened) {
         // A display named but not opened is to be put right; none at all, to do without.
         if (*display_name())
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
                          opened.error().reason.c_str());
         return kNoDisplayExitCode;
     }
-    const std::unique_ptr<plat::SdlBackend> backend = std::move(opened).value();
+    const std::unique_ptr<plat::X11DesktopBackend> backend = std::move(opened).value();
 
     plat::StartOptions start = start_options(display_name());
     for (std::size_t i = 0; i < args.size(); ++i) start.command_line += (i ? " " : "") + args[i];

@@ -1,7 +1,8 @@
 // olvenar-saver: the saver under its guardian, which started it with OLVENAR_GUARDIAN set and
 // holds the screen and the input. It draws into the guardian's window and takes its input
-// from the guardian's channel, through plain Xlib: no SDL, so that a start, and each start
-// again after a fault, loads the least it can. Every other run is olvenar-program's.
+// from the guardian's channel, through plain Xlib: a program of its own, so that a start,
+// and each start again after a fault, loads the least it can. Every other run is
+// olvenar-program's.
 #include <unistd.h>
 
 #include <cstdio>

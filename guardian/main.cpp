@@ -4,7 +4,6 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,22 +19,15 @@
 #include "kernel/profile_store.h"
 #include "kernel/xdg_folders.h"
 #include "program_path.h"
+#include "shell/saver_names.h"
 
 namespace {
 
-// The program's own rule for saver mode: the command line, its words joined by blanks, is
-// "/s", "-s" or "s" in either case.
+// The program's own rule for saver mode, over its command line: the words joined by blanks.
 bool is_saver_command_line(int argc, char** argv) {
     std::string line;
     for (int i = 1; i < argc; ++i) line += (i > 1 ? " " : "") + std::string(argv[i]);
-    for (const char* form : {"/s", "-s", "s"}) {
-        if (line.size() != std::strlen(form)) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < line.size(); ++i)
-            same = same && std::tolower(static_cast<unsigned char>(line[i])) == form[i];
-        if (same) return true;
-    }
-    return false;
+    return IsSaverCommandLine(line.c_str());
 }
 
 bool is_set(const char* variable) {

@@ -1,12 +1,13 @@
 #include "protection.h"
 
+#include "shell/saver_names.h"
 
 namespace guardian {
 namespace {
 
-constexpr const char* kFile = "control.ini";
-constexpr const char* kSection = "Screen Saver.Olvenar Dad4";
-constexpr const char* kKey = "PWProtected";
+constexpr const char* kFile = SAVER_INI_FILE;
+constexpr const char* kSection = SAVER_SECTION;
+constexpr const char* kKey = SAVER_PWPROTECTED_KEY;
 
 }  // namespace
 

@@ -7,11 +7,11 @@ set -euo pipefail
 
 run_set=(
   cmake g++ make pkg-config
-  libsdl2-dev libx11-dev libxext-dev libxss-dev libxtst-dev libfreetype-dev libfontconfig-dev libpng-dev
+  libx11-dev libxext-dev libxrandr-dev libxss-dev libxtst-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-liberation
 )
 build_set=(
-  libxdamage-dev libxfixes-dev libxrandr-dev libxres-dev
+  libxdamage-dev libxfixes-dev libxres-dev
   googletest libgtest-dev libbenchmark-dev libpixman-1-dev jq bsdextrautils
   xvfb xdotool
   clang libclang-rt-14-dev

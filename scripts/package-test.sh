@@ -63,8 +63,12 @@ PY
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2 libx11 libfreetype libfontconfig libpng; do
+for lib in libx11 libfreetype libfontconfig libpng; do
   grep -q "$lib" <<<"$depends" || { echo "FAIL: Depends lacks $lib: $depends"; exit 1; }
+done
+# The display is plain Xlib: no SDL, and none of the sound libraries that came with it.
+for lib in libsdl2 libasound libpulse; do
+  grep -q "$lib" <<<"$depends" && { echo "FAIL: Depends has $lib: $depends"; exit 1; }
 done
 
 # The installed driver runs a preview into a folder of its own, touching no settings.

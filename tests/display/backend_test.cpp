@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "backend/sdl/sdl_backend.h"
+#include "backend/x11/x11_desktop_backend.h"
 #include "child_process.h"
 #include "kernel/product.h"
 #include "temp_folder.h"
@@ -39,11 +39,10 @@ protected:
         x_->set_root_picture(test_pattern(kWidth, kHeight));
         ::setenv("DISPLAY", server_->display().c_str(), 1);
         ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("SDL_VIDEODRIVER");
         // The backend names its window and finds its Compose cache by the product: the saver's
         // cache, shared rather than made anew for the tests.
         plat::set_product({"olvenar", "display_backend_tests", "Olvenar"});
-        auto opened = plat::SdlBackend::open({});
+        auto opened = plat::X11DesktopBackend::open({});
         ASSERT_TRUE(opened) << opened.error().reason;
         backend_ = std::move(opened).value();
         screen_ = std::make_unique<plat::Surface>(backend_->screen_width(), backend_->screen_height());
@@ -89,7 +88,7 @@ protected:
     const std::filesystem::path log_ = dir_ / "xvfb.log";
     std::unique_ptr<XServer> server_;
     std::unique_ptr<XClient> x_;
-    std::unique_ptr<plat::SdlBackend> backend_;
+    std::unique_ptr<plat::X11DesktopBackend> backend_;
     std::unique_ptr<plat::Surface> screen_;
 };
 
@@ -129,6 +128,39 @@ TEST_F(Backend, TopLevelWindowIsAnOrdinaryWindowShowingItsPartOfTheScreen) {
 
     backend_->top_level_hidden(7);
     EXPECT_TRUE(eventually([&] { return x_->viewable_windows().empty(); }, 2s));
+}
+
+// What the window manager reads of a window before it maps it: the title, the class the
+// desktop entry names, the icon, the owner, and the close button as the window's Close.
+TEST_F(Backend, TopLevelWindowIsDescribedToTheDesktopAndItsCloseButtonIsItsClose) {
+    backend_.reset();
+    const std::vector<std::uint32_t> icon(16 * 16, 0xFF00FF00u);
+    plat::DesktopOptions options;
+    options.icon = {16, 16, icon};
+    auto opened = plat::X11DesktopBackend::open(options);
+    ASSERT_TRUE(opened) << opened.error().reason;
+    backend_ = std::move(opened).value();
+    backend_->top_level_named(7, "Einstellungen f\xFCr Olvenar", 0);
+    backend_->top_level_shown(7, {100, 50, 400, 250}, false);
+    backend_->top_level_named(8, "Info", 7);
+    backend_->top_level_shown(8, {150, 80, 350, 200}, false);
+    const auto windows = x_->viewable_windows();
+    ASSERT_EQ(windows.size(), 2u);
+    const unsigned long main = windows[0].width == 300 ? windows[0].id : windows[1].id;
+    const unsigned long info = main == windows[0].id ? windows[1].id : windows[0].id;
+    EXPECT_EQ(x_->title(main), "Einstellungen f\u00fcr Olvenar");
+    EXPECT_EQ(x_->window_class(main), (std::pair<std::string, std::string>{"olvenar", "olvenar"}));
+    EXPECT_EQ(x_->icon_size(main), (std::pair{16, 16}));
+    EXPECT_EQ(x_->transient_for(main), 0u);
+    EXPECT_EQ(x_->title(info), "Info");
+    EXPECT_EQ(x_->transient_for(info), main);
+    const std::vector<std::string> states = x_->states(info);
+    EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_MODAL"), states.end());
+
+    x_->ask_to_close(main);
+    const auto closes = input_of({InputKind::Close});
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].window, 7);
 }
 
 TEST_F(Backend, PointerMovesAndButtonsAreInScreenTermsAndOwnMovesAreNotEchoed) {
@@ -197,10 +229,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Typing{"Enter", {"key", "Return"}, nullptr, {key(0x0D), typed('\r')}},
                       Typing{"Escape", {"key", "Escape"}, nullptr, {key(0x1B), typed(0x1B)}},
                       Typing{"F1", {"key", "F1"}, nullptr, {key(0x70)}},
-                      // A key added where the keyboard had none has no place that gives it a code of its own.
-                      Typing{"Umlaut", {"key", "adiaeresis"}, "adiaeresis", {typed(0xE4)}},
-                      Typing{"Euro", {"key", "EuroSign"}, "EuroSign", {typed(0x80)}},
-                      Typing{"OutsideTheCodePage", {"key", "rightarrow"}, "rightarrow", {}}),
+                      // A key added where the keyboard had none has no place that gives it a code of
+                      // its own: it is still a key press, of the one code for such keys.
+                      Typing{"Umlaut", {"key", "adiaeresis"}, "adiaeresis", {key(0xFF), typed(0xE4)}},
+                      Typing{"Euro", {"key", "EuroSign"}, "EuroSign", {key(0xFF), typed(0x80)}},
+                      Typing{"OutsideTheCodePage", {"key", "rightarrow"}, "rightarrow", {key(0xFF)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Backend, SaverWindowCoversTheScreenKeepsTheInputAndReportsTheFocusLost) {

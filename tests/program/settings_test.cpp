@@ -10,6 +10,7 @@
 #include "backend/headless/headless_backend.h"
 #include "config/config.h"
 #include "program.h"
+#include "shell/saver_names.h"
 #include "shell/shell.h"
 #include "state.h"
 #include "temp_folder.h"
@@ -41,9 +42,11 @@ protected:
 };
 
 TEST_F(Settings, TheTextsAreTheStringTables) {
+    // The names the guardian shares (shell/saver_names.h), as the string table has them.
+    EXPECT_STREQ(SaverSection, SAVER_SECTION);
     EXPECT_STREQ(SaverSection, "Screen Saver.Olvenar Dad4");
-    EXPECT_STREQ(PWProtectedKey, "PWProtected");
-    EXPECT_STREQ(IniFileName, "control.ini");
+    EXPECT_STREQ(PWProtectedKey, SAVER_PWPROTECTED_KEY);
+    EXPECT_STREQ(IniFileName, SAVER_INI_FILE);
     EXPECT_STREQ(PasswordSection, "ScreenSaver");
     EXPECT_STREQ(PasswordKey, "Password");
     EXPECT_STREQ(ChangePasswordCaption, "\xC4ndere Kennwort...");

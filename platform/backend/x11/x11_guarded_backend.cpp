@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backend/x11/x11_buttons.h"
 #include "backend/x11/x11_capture.h"
 #include "backend/x11/x11_dpi.h"
 #include "backend/x11/x11_drawn_window.h"
@@ -38,19 +39,6 @@ int quietly_end(Display*) { std::_Exit(1); }
 // Errors on the guardian's window (another client took it away) are the guardian's to
 // answer; this process draws on and hears of the window's end from the server.
 int ignore_error(Display*, XErrorEvent*) { return 0; }
-
-Button button_of(unsigned x_button) {
-    switch (x_button) {
-    case 1: return Button::Left;
-    case 2: return Button::Middle;
-    case 3: return Button::Right;
-    case 4: return Button::WheelUp;
-    case 5: return Button::WheelDown;
-    case 6: return Button::WheelLeft;
-    case 7: return Button::WheelRight;
-    default: return Button::Side;
-    }
-}
 
 }  // namespace
 
@@ -229,7 +217,7 @@ void X11GuardedBackend::take_channel() {
             if (moved && !warps_.is_echo(x, y, now_ms())) pending_.push_back({.kind = InputKind::PointerMove, .x = x, .y = y});
             if (m.kind != guard::Kind::MovePointer)
                 pending_.push_back({.kind = m.kind == guard::Kind::PressButton ? InputKind::ButtonDown : InputKind::ButtonUp,
-                                    .button = button_of(m.code)});
+                                    .button = x11_button(m.code)});
             break;
         }
         case guard::Kind::End:

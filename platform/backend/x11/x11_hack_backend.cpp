@@ -50,12 +50,6 @@ struct X11HackBackend::X {
 
 namespace {
 
-// The screen surface's pixels go to the window as they are: 0x00RRGGBB in 32 bits.
-bool is_xrgb(const Visual& visual, int depth) {
-    return (depth == 24 || depth == 32) && visual.red_mask == 0xFF0000 && visual.green_mask == 0xFF00 &&
-           visual.blue_mask == 0xFF;
-}
-
 std::string window_name(unsigned long window) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%lx", window);
@@ -86,7 +80,7 @@ Result<std::unique_ptr<X11HackBackend>> X11HackBackend::open(const HackOptions& 
                          ") on display " + DisplayString(x->display) + " to draw into"};
         }
     }
-    if (!is_xrgb(*attributes.visual, attributes.depth)) {
+    if (!x11_takes_xrgb(*attributes.visual, attributes.depth)) {
         return Error{"window " + window_name(x->window) + " is not a 24-bit true-colour window"};
     }
     x->visual = attributes.visual;

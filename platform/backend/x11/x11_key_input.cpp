@@ -9,6 +9,7 @@
 #include <string>
 
 #include "backend/x11/x11_keymap.h"
+#include "kernel/control_character.h"
 #include "kernel/cp1252.h"
 
 namespace plat {
@@ -80,7 +81,7 @@ void X11KeyInput::translate(bool press, unsigned keycode, unsigned state, std::v
     const bool repeat = down_.test(keycode);
     down_.set(keycode);
     out.push_back({.kind = InputKind::KeyDown, .vk = vk, .alt = alt, .repeat = repeat});
-    if (const auto ch = x11_control_character(base, ctrl, alt_held)) {
+    if (const auto ch = control_character(vk, ctrl, alt_held)) {
         out.push_back({.kind = InputKind::Char, .ch = *ch, .alt = false});
         return;
     }

@@ -111,27 +111,4 @@ unsigned x11_virtual_key(unsigned long base, unsigned long keypad, unsigned keyc
     return VK_UNMAPPED;
 }
 
-std::optional<unsigned char> x11_control_character(unsigned long base, bool ctrl, bool alt) {
-    if (alt) return std::nullopt;
-    switch (base) {
-    case XK_Return:
-    case XK_KP_Enter: return static_cast<unsigned char>(ctrl ? '\n' : '\r');
-    case XK_BackSpace: return static_cast<unsigned char>(ctrl ? 0x7F : '\b');
-    case XK_Escape: return static_cast<unsigned char>(0x1B);
-    case XK_Tab:
-    case XK_ISO_Left_Tab:
-        if (ctrl) return std::nullopt;
-        return static_cast<unsigned char>('\t');
-    default: break;
-    }
-    if (!ctrl) return std::nullopt;
-    if (base >= XK_a && base <= XK_z) return static_cast<unsigned char>(1 + (base - XK_a));
-    switch (base) {
-    case XK_bracketleft: return static_cast<unsigned char>(0x1B);
-    case XK_backslash: return static_cast<unsigned char>(0x1C);
-    case XK_bracketright: return static_cast<unsigned char>(0x1D);
-    default: return std::nullopt;
-    }
-}
-
 }  // namespace plat

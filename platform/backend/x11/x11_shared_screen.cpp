@@ -16,8 +16,7 @@
 namespace plat {
 namespace {
 
-// SDL gives its windows a DirectColor visual where there is one, with a colour map that
-// leaves each component as it is.
+// A DirectColor visual is taken with a colour map that leaves each component as it is.
 bool is_xrgb(const Visual& v) {
     return (v.c_class == TrueColor || v.c_class == DirectColor) && v.red_mask == 0xFF0000 && v.green_mask == 0xFF00 && v.blue_mask == 0xFF;
 }

@@ -1,4 +1,4 @@
-#include "backend/sdl/signals.h"
+#include "backend/x11/signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,11 +1,12 @@
-// The real display through SDL2: the screen is the union of the monitors, shown by one
-// borderless window above everything while the saver runs, or by one ordinary window per
-// top-level window otherwise; input comes from the real keyboard and pointer.
+// The real display in plain Xlib for every run but the guarded saver's and hack mode: the
+// screen is the union of the monitors, shown by one borderless window above everything while
+// the saver runs in this process, by one ordinary window in a trial, or by one window of the
+// desktop's per top-level window otherwise; input comes from the real keyboard and pointer.
 #pragma once
 
-#include <SDL2/SDL_events.h>
-#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -14,29 +15,34 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "backend/backend.h"
-#include "backend/sdl/real_window.h"
 #include "backend/x11/warp_filter.h"
-#include "backend/sdl/x11_connection.h"
+#include "backend/x11/x11_connection.h"
 #include "backend/x11/x11_errors.h"
+#include "backend/x11/x11_key_input.h"
 #include "backend/x11/x11_shared_screen.h"
+#include "backend/x11/x11_top_window.h"
 #include "base/result.h"
 
 namespace plat {
 
-struct SdlOptions {
+struct DesktopOptions {
     // The screen as an ordinary window of this size (width, height), for trying the saver out.
     std::optional<std::pair<int, int>> trial_size;
     WindowIcon icon;
     std::optional<int> dpi;  // the logical dots per inch; none: the desktop's
 };
 
-class SdlBackend final : public Backend {
+class X11DesktopBackend final : public Backend {
 public:
     // Opens the display; none, with the reason in error, when there is no display to open.
-    static Result<std::unique_ptr<SdlBackend>> open(const SdlOptions& options);
-    ~SdlBackend() override;
+    static Result<std::unique_ptr<X11DesktopBackend>> open(const DesktopOptions& options);
+    ~X11DesktopBackend() override;
+    X11DesktopBackend(const X11DesktopBackend&) = delete;
+    X11DesktopBackend& operator=(const X11DesktopBackend&) = delete;
 
     int screen_width() const override { return area_.width(); }
     int screen_height() const override { return area_.height(); }
@@ -62,47 +68,36 @@ public:
     void top_level_owned_by_desktop(int handle, std::uint64_t desktop_window) override;
 
 private:
-    // SDL's video, from the backend's start to its end, after everything made with it.
-    struct Session {
-        explicit Session(std::string& error);  // error says why when there is no display
-        Session(const Session&) = delete;
-        Session& operator=(const Session&) = delete;
-        ~Session();
-    };
+    X11DesktopBackend(const DesktopOptions& options, std::string& error);  // error says why when there is no display
 
-    SdlBackend(const SdlOptions& options, std::string& error);
-
-    // Whether SDL or the X connection has events for SDL to take, without reading them.
-    bool events_waiting();
-    // Lets SDL take the events that have come and handles them, up to the first input.
+    Display* display() const { return x_->display(); }
+    // Handles the events that have come, up to the first input.
     void take_events();
-    void handle(const SDL_Event& e);
-    void handle_x_event(const SDL_SysWMmsg& msg);
+    void handle(const XEvent& e);
+    void handle_pointer(const XEvent& e, int x, int y);
+    void handle_focus(const XFocusChangeEvent& e);
     void give_up_hold();
-    void* x_display() const { return x_ ? x_->display() : nullptr; }
     // Whether the surface's pixels are the shared screen's.
     bool shows_shared(const Surface& screen) const;
-    void handle_key(const SDL_KeyboardEvent& key);
-    void handle_text(const char* utf8);
-    void handle_pointer(std::uint32_t window_id, int x, int y);
-    void handle_window(const SDL_WindowEvent& e);
-    RealWindow* find_window(std::uint32_t id);
-    std::unique_ptr<RealWindow> open_window(WindowRole role, const WindowPlace& place, bool topmost,
-                                            unsigned long transient_for = 0);
+    X11TopWindow* find_window(Window id);
+    std::unique_ptr<X11TopWindow> open_window(WindowRole role, const WindowPlace& place, const WindowLook& look);
 
-    X11ErrorHandling x11_errors_;
-    Session session_;
-    SdlOptions options_;
-    bool x11_ = false;
-    std::unique_ptr<X11Connection> x_;     // SDL's X11 connection, on X11
-    std::unique_ptr<SharedScreen> shared_;  // the screen's pixels, where the server shares memory
+    X11ErrorHandling x11_errors_;  // before the connection, after it at the end
+    std::unique_ptr<X11Connection> x_;
+    DesktopOptions options_;
     Rect area_;  // the screen's place on the desktop
     int dpi_ = kDefaultDpi;
-    std::uint64_t start_ticks_ = 0;
+    std::chrono::steady_clock::time_point start_;
+    Window leader_ = 0;  // never shown: groups the windows, and the key input's window
+    Cursor arrow_ = 0;
+    Cursor hidden_ = 0;
+    bool pointer_shown_ = true;
+    std::unique_ptr<SharedScreen> shared_;  // the screen's pixels, where the server shares memory
+    std::unique_ptr<X11KeyInput> keys_;
 
-    std::unique_ptr<RealWindow> screen_window_;  // the saver's or the trial's: the whole screen
-    std::set<int> in_screen_window_;             // the top-level windows it shows
-    std::map<int, std::unique_ptr<RealWindow>> top_levels_;
+    std::unique_ptr<X11TopWindow> screen_window_;  // the saver's or the trial's: the whole screen
+    std::set<int> in_screen_window_;               // the top-level windows it shows
+    std::map<int, std::unique_ptr<X11TopWindow>> top_levels_;
     struct Name {
         std::string title;  // UTF-8
         int owner = 0;
@@ -112,12 +107,13 @@ private:
     const Surface* screen_ = nullptr;  // the surface last presented, while the program runs
 
     std::deque<InputEvent> pending_;
+    std::vector<InputEvent> keys_typed_;
     WarpFilter warps_;
     std::optional<std::pair<int, int>> reported_pointer_;
+    std::set<Window> focused_windows_;  // those of the program's windows that have the keyboard
+    bool focus_seen_ = false;           // a focus change came with the events just handled
     bool focused_ = true;
-    bool key_alt_ = false;
-    std::optional<std::uint64_t> focus_settles_at_;  // when SDL reports a focus change it has seen
-    bool hold_lost_ = false;  // whether the last key went with Alt: so does the text it typed
+    bool hold_lost_ = false;
 };
 
 }  // namespace plat

@@ -4,7 +4,7 @@
 
 namespace plat {
 
-// Installs the handlers; call before SDL's start, which is then told to install none.
+// Installs the handlers, before the display is opened.
 // SIGINT is caught even when it came ignored (a saver started in the background of a
 // script inherits that and must still end on it); SIGHUP keeps an ignore it came with,
 // which is how nohup asks the program to outlive its terminal.

@@ -1,4 +1,4 @@
-#include "backend/sdl/x11_active_window.h"
+#include "backend/x11/x11_active_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

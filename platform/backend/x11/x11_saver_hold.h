@@ -3,14 +3,13 @@
 // end it, whatever another X client does to it.
 #pragma once
 
-#include <SDL2/SDL_syswm.h>
-#include <SDL2/SDL_video.h>
+#include <X11/Xlib.h>
 
 namespace plat {
 
 class SaverHold {
 public:
-    explicit SaverHold(SDL_Window* window);
+    SaverHold(Display* display, Window window);
     ~SaverHold();  // lets the input go
     SaverHold(const SaverHold&) = delete;
     SaverHold& operator=(const SaverHold&) = delete;
@@ -21,15 +20,14 @@ public:
     // Answers what the X server reports about the window: unmapped, it is mapped and
     // raised again and grabs again; covered, it is raised; when the focus moved, it takes
     // the focus back and probes its grabs. False when it could not hold on.
-    bool keep(const SDL_SysWMmsg& msg);
+    bool keep(const XEvent& e);
 
 private:
     // Maps and raises the window, gives it the focus and grabs again.
     bool take_back();
 
-    SDL_Window* window_;
-    void* display_ = nullptr;  // the X11 Display of SDL's connection; none elsewhere
-    unsigned long xwindow_ = 0;
+    Display* display_;
+    Window window_;
 };
 
 }  // namespace plat
