@@ -16,7 +16,7 @@
 #include "guard.h"
 #include "kernel/instance_lock.h"
 #include "kernel/product.h"
-#include "kernel/profile_store.h"
+#include "kernel/profile_reader.h"
 #include "kernel/xdg_folders.h"
 #include "program_path.h"
 #include "protection.h"

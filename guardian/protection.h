@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "kernel/profile_store.h"
+#include "kernel/profile_reader.h"
 
 namespace guardian {
 
@@ -32,7 +32,7 @@ public:
 
 private:
     std::filesystem::path file_;
-    plat::ProfileStore store_;
+    plat::ProfileReader store_;
     bool on_ = false;
     std::optional<std::string> bytes_;
 };
