@@ -212,21 +212,55 @@ TEST_F(GuardProcess, ATerminalThatEndsLeavesTheScreenLocked) {
 
 // ---- the saver ----
 
+// The saver's own process under the guardian.
+pid_t saver_of(pid_t guardian) {
+    std::ifstream children("/proc/" + std::to_string(guardian) + "/task/" + std::to_string(guardian) + "/children");
+    pid_t pid = 0;
+    children >> pid;
+    return pid;
+}
+
+// Whether a process has ended (and waits for its parent to look).
+bool ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    for (int i = 0; i < 3 && stat >> field; ++i) {
+    }
+    return !stat || field == "Z";
+}
+
 // A leave to end from a saver that exits with input unread reaches the guardian every time:
-// 10 runs, or OLVENAR_GUARD_RUNS (tests/stress/guard.sh).
+// 10 runs, or OLVENAR_GUARD_RUNS (tests/stress/guard.sh). Every other run the guardian is held
+// (SIGSTOP) while the saver asks and ends, so that it finds the end before the leave, behind
+// the kernel's ECONNRESET for the unread input.
 TEST_F(GuardProcess, ALeaveToEndWithInputUnreadIsNeverLost) {
     const char* asked = std::getenv("OLVENAR_GUARD_RUNS");
     const int runs = asked ? std::max(1, std::atoi(asked)) : 10;
     const std::string program = stand_in_guardian();
     int lost = 0;
     for (int run = 0; run < runs; ++run) {
-        auto guardian = start(program, {{"OLVENAR_STAND_IN", "unread geheim"}});
+        const bool held = run % 2 == 1;
+        const auto steps = dir_ / ("steps-" + std::to_string(run));
+        std::filesystem::create_directories(steps);
+        Environment env{{"OLVENAR_STAND_IN", "unread geheim"}};
+        if (held) env["OLVENAR_STAND_IN_STEPS"] = steps.string();
+        auto guardian = start(program, env);
         ASSERT_TRUE(wait_for_guard([&] { return guardian->running(); })) << guardian->err();
         press_keys();
+        if (held) {
+            ASSERT_TRUE(eventually([&] { return std::filesystem::exists(steps / "ready"); }, kStartUp)) << guardian->err();
+            const pid_t saver = saver_of(guardian->pid());
+            ASSERT_GT(saver, 0);
+            guardian->signal(SIGSTOP);
+            std::ofstream(steps / "go").put('1');
+            const bool saver_ended = eventually([&] { return ended(saver); }, kStartUp);
+            guardian->signal(SIGCONT);
+            ASSERT_TRUE(saver_ended) << "run " << run;
+        }
         const auto code = guardian->wait_for_exit(kStartUp);
         ASSERT_TRUE(code) << "run " << run << ": " << guardian->err();
         lost += *code != 0;
-        EXPECT_EQ(*code, 0) << "run " << run << ": " << guardian->err();
+        EXPECT_EQ(*code, 0) << "run " << run << (held ? " (held)" : "") << ": " << guardian->err();
     }
     std::printf("leave-to-end runs %d lost %d\n", runs, lost);
     EXPECT_EQ(intruder_->keys_logged(), 0);

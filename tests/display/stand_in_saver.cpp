@@ -5,6 +5,9 @@
 //                to end with TEXT as the typed password and exits at once;
 //   untyped      the same, with the leave that carries no text;
 //   signals      sends the guardian SIGTERM, SIGINT, SIGQUIT and SIGHUP, then beats on.
+// With OLVENAR_STAND_IN_STEPS naming a folder, it makes the file "ready" there once the input
+// has come, and asks to end only once the test has made "go" (the test holds the guardian
+// meanwhile, so that the end comes before the guardian has read the leave).
 // Started again after a fault (OLVENAR_GUARDIAN_AGAIN), it beats until it is told to end.
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -13,6 +16,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -49,6 +54,20 @@ bool input_waiting(int channel, int bytes) {
     return false;
 }
 
+// Tells the test that the input has come, and waits for its word to go on, within 20 s.
+bool step_with_the_test(int channel) {
+    const char* steps = std::getenv("OLVENAR_STAND_IN_STEPS");
+    if (!steps) return true;
+    const std::filesystem::path dir(steps);
+    std::ofstream(dir / "ready").put('1');
+    for (int i = 0; i < 400; ++i) {
+        if (std::filesystem::exists(dir / "go")) return true;
+        if (i % 4 == 0) beat(channel);
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
 }  // namespace
 
 int main() {
@@ -64,7 +83,7 @@ int main() {
         return beat_until_ended(channel, true);
     }
     // Ten packets of input: keys pressed and released.
-    if (!input_waiting(channel, 10 * static_cast<int>(guard::kPacketSize))) return 4;
+    if (!input_waiting(channel, 10 * static_cast<int>(guard::kPacketSize)) || !step_with_the_test(channel)) return 4;
     if (mode.starts_with("unread ")) guard::send_message(channel, guard::may_end_typed(mode.substr(7)));
     else guard::send_message(channel, {.kind = guard::Kind::MayEnd});
     // Gone with the input unread, as a saver whose last dialog has closed.
