@@ -312,7 +312,7 @@ TEST_F(GuardProcess, SignalsFromTheSaverAreIgnored) {
 // ---- the start ----
 
 // Where the guard cannot hold the screen it says so in one line and does not start: never the
-// saver unguarded.
+// saver unguarded. (A display that cannot be opened: display_test's SaverCannotStart.)
 TEST_F(GuardProcess, WhereTheScreenCannotBeHeldNothingStarts) {
     struct Case {
         const char* name;
@@ -320,7 +320,6 @@ TEST_F(GuardProcess, WhereTheScreenCannotBeHeldNothingStarts) {
         const char* told;
     };
     const Case cases[] = {
-        {"a display that cannot be opened", {{"DISPLAY", ":4095"}}, "cannot open display :4095"},
         {"a Wayland display", {{"WAYLAND_DISPLAY", "wayland-0"}}, "would not hold on this Wayland session"},
         {"a Wayland session", {{"XDG_SESSION_TYPE", "wayland"}}, "would not hold on this Wayland session"},
         {"a Wayland session without X", {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ""}}, "would not hold"},
