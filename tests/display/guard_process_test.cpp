@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -347,27 +346,35 @@ TEST(GuardStart, ACoverTheServerRefusesStopsTheStart) {
     make_saver_dirs(dir);
     std::ofstream(dir / "config" / "olvenar" / "control.ini", std::ios::binary) << kProtected;
     // 8192 x 8192 at 32 bits is 256 MiB; Xvfb needs some 250 MiB more for itself and its
-    // screen. The cap, inherited by the server alone, leaves it less than a second screen.
-    constexpr int kSide = 8192;
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
-    rlimit capped = before;
-    capped.rlim_cur = 650ull << 20;
-    std::unique_ptr<XServer> server;
-    std::string why;
-    {
-        ASSERT_EQ(::setrlimit(RLIMIT_AS, &capped), 0);
-        server = XServer::start(kSide, kSide, dir / "xvfb.log", why);
-        ASSERT_EQ(::setrlimit(RLIMIT_AS, &before), 0);
-    }
-    ASSERT_TRUE(server) << why;
-    ChildProcess guardian(OLVENAR_BIN, {"/s"}, saver_environment(dir, server->display()), dir / "guardian.err");
+    // screen. The cap (prlimit, of util-linux) leaves it less than a second screen's worth.
+    const auto prlimit = find_on_path("prlimit");
+    const auto xvfb = find_on_path("Xvfb");
+    ASSERT_TRUE(prlimit && xvfb) << "prlimit (util-linux) and Xvfb (xvfb) are needed";
+    ChildProcess server(prlimit->string(),
+                        {"--as=" + std::to_string(650u << 20), "--", xvfb->string(), "-displayfd", "1", "-screen", "0",
+                         "8192x8192x24", "-nolisten", "tcp"},
+                        {}, dir / "xvfb.log", dir / "xvfb.display");
+    std::string display;
+    ASSERT_TRUE(eventually(
+        [&] {
+            const std::string out = server.out();
+            if (out.find('\n') == std::string::npos) return !server.running();
+            display = ":" + out.substr(0, out.find('\n'));
+            return true;
+        },
+        kStartUp))
+        << "Xvfb did not come up: " << dir / "xvfb.log";
+    ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << dir / "xvfb.log";
+    const auto x = XClient::connect(display);
+    ASSERT_TRUE(x);
+    ChildProcess guardian(OLVENAR_BIN, {"/s"}, saver_environment(dir, display), dir / "guardian.err");
     EXPECT_EQ(guardian.wait_for_exit(kStartUp), 1) << guardian.err();
     EXPECT_EQ(lines(guardian.err()), 1) << guardian.err();
     EXPECT_NE(guardian.err().find("cannot cover the screen: the X server refused it"), std::string::npos) << guardian.err();
-    const auto x = XClient::connect(server->display());
-    ASSERT_TRUE(x);
     EXPECT_TRUE(x->viewable_windows().empty());
+    // Ended as a server ends, removing its socket and lock file.
+    server.signal(SIGTERM);
+    EXPECT_TRUE(server.wait_for_exit(kStartUp));
 }
 
 }  // namespace
