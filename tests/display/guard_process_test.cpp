@@ -365,7 +365,7 @@ TEST(GuardStart, ACoverTheServerRefusesStopsTheStart) {
         kStartUp))
         << "Xvfb did not come up: " << dir / "xvfb.log";
     ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << dir / "xvfb.log";
-    const auto x = XClient::connect(display);
+    auto x = XClient::connect(display);
     ASSERT_TRUE(x);
     ChildProcess guardian(OLVENAR_BIN, {"/s"}, saver_environment(dir, display), dir / "guardian.err");
     EXPECT_EQ(guardian.wait_for_exit(kStartUp), 1) << guardian.err();
@@ -373,6 +373,7 @@ TEST(GuardStart, ACoverTheServerRefusesStopsTheStart) {
     EXPECT_NE(guardian.err().find("cannot cover the screen: the X server refused it"), std::string::npos) << guardian.err();
     EXPECT_TRUE(x->viewable_windows().empty());
     // Ended as a server ends, removing its socket and lock file.
+    x.reset();
     server.signal(SIGTERM);
     EXPECT_TRUE(server.wait_for_exit(kStartUp));
 }
