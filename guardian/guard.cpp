@@ -21,11 +21,11 @@
 #include "cover.h"
 #include "decisions.h"
 #include "input_forward.h"
+#include "backend/x11/base/x11_error_trap.h"
 #include "backend/x11/base/x11_idle.h"
 #include "kernel/instance_lock.h"
 #include "protection.h"
 #include "saver_child.h"
-#include "x_errors.h"
 
 namespace guardian {
 namespace {
@@ -376,10 +376,12 @@ int Guard::run() {
 
 // A cover the server could not make in full (its picture, its window) covers nothing.
 std::optional<Cover> make_cover(Display* display, std::string& why) {
-    XErrorTrap trap(display);
+    // Earlier errors are counted as ever, not taken for the cover's.
+    XSync(display, False);
+    plat::X11ErrorTrap trap;
     std::optional<Cover> cover = Cover::open(display, why);
     if (!cover) return cover;
-    if (const auto error = trap.first_error()) {
+    if (const auto error = trap.first_error(display)) {
         why = "the X server refused it: " + *error;
         return std::nullopt;
     }
