@@ -308,6 +308,38 @@ TEST_F(GuardProcess, SignalsFromTheSaverAreIgnored) {
     EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
 }
 
+// The errors another client's requests provoke (its destroying the cover, again and again)
+// are counted and told, at most one line every 10 s, never one each.
+TEST_F(GuardProcess, XErrorsAreCountedAndToldAtABoundedRate) {
+    auto guardian = start(OLVENAR_BIN);
+    ASSERT_TRUE(wait_for_guard([&] { return guardian->running(); })) << guardian->err();
+    const auto began = std::chrono::steady_clock::now();
+    unsigned long last = 0;
+    for (int i = 0; i < 30; ++i) {
+        unsigned long cover = 0;
+        ASSERT_TRUE(eventually(
+            [&] {
+                const auto windows = x_->viewable_windows();
+                if (!windows.empty() && windows.back().width == kWidth && windows.back().id != last) cover = windows.back().id;
+                return cover != 0;
+            },
+            kStartUp))
+            << guardian->err();
+        intruder_->destroy(cover);
+        last = cover;
+    }
+    ASSERT_TRUE(eventually([&] { return covered(); }, kStartUp));
+    ASSERT_TRUE(guardian->running()) << guardian->err();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count();
+    const std::string err = guardian->err();
+    int told = 0;
+    for (std::size_t at = err.find("X error"); at != std::string::npos; at = err.find("X error", at + 1)) ++told;
+    EXPECT_GE(told, 1) << "the errors were dropped: " << err;
+    EXPECT_LE(told, 1 + seconds / 10) << err;
+    guardian->signal(SIGTERM);
+    EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
+}
+
 // ---- the start ----
 
 // Where the guard cannot hold the screen it says so in one line and does not start: never the
