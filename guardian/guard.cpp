@@ -8,13 +8,20 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "channel/guard_channel.h"
 #include "cover.h"
+#include "decisions.h"
 #include "input_forward.h"
+#include "backend/x11/base/x11_error_trap.h"
 #include "backend/x11/base/x11_idle.h"
 #include "kernel/instance_lock.h"
 #include "protection.h"
@@ -34,18 +41,17 @@ constexpr auto kGiveUpHold = 1s;        // unprotected, a hold not had this long
 constexpr auto kRaiseEvery = 2s;        // against restacking that nothing reports
 constexpr auto kRaiseEarly = 1s;        // awake anyway, a raise due this soon is made at once
 constexpr auto kEndWait = 3s;           // for the saver to end when the guardian is ended
-constexpr auto kHealthy = 2s;           // a saver that ran this long resets the back-off
-// A saver that fails once starts again at once; one that keeps failing, ever more slowly.
-constexpr std::array kBackOff = {0ms, 500ms, 1000ms, 2000ms, 4000ms, 8000ms, 10000ms};
 constexpr int kEventsPerLook = 512;     // then the signals and the saver get their turn
+constexpr int kPacketsPerLook = 64;     // of the saver's, in one waking; the rest at the next
 
 int milliseconds_until(Clock::time_point when, Clock::time_point now) {
     if (when <= now) return 0;
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(when - now).count());
 }
 
-// The signals that end the guardian, and the child's end, read as a file.
-int watch_signals() {
+// The signals that end the guardian, and the child's end, read as a file: each with its
+// sender, so that the saver cannot end its own guard.
+plat::Result<int> watch_signals() {
     sigset_t set;
     sigemptyset(&set);
     for (const int s : {SIGTERM, SIGINT, SIGQUIT, SIGCHLD}) sigaddset(&set, s);
@@ -54,21 +60,30 @@ int watch_signals() {
     if (sigaction(SIGHUP, nullptr, &hup) == 0 && hup.sa_handler != SIG_IGN) sigaddset(&set, SIGHUP);
     sigprocmask(SIG_BLOCK, &set, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
-    return signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    const int fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (fd < 0) return plat::failed(std::string("cannot watch for signals: ") + std::strerror(errno));
+    return fd;
 }
 
 class Guard {
 public:
-    Guard(Display* display, const GuardOptions& options, Cover cover)
-        : display_(display), options_(options), cover_(std::move(cover)), protection_(options.profile_dir) {}
+    Guard(Display* display, const GuardOptions& options, Cover cover, int signals)
+        : display_(display), options_(options), cover_(std::move(cover)), protection_(options.profile_dir),
+          signals_(signals) {}
 
-    int run(int signals);
+    int run();
 
 private:
     void start_saver(bool again);
-    void take_signals(int signals);
+    void take_signals();
+    // Reads the signal file; true when the saver's end was among them.
+    bool read_signals();
+    bool from_saver(pid_t sender) const;
     void take_x_events();
-    void take_channel();
+    // At most `limit` packets; the saver's whole queue once it has ended.
+    void take_channel(int limit = kPacketsPerLook);
+    void take_leave(plat::guard::Message& leave);
+    void take_saver_end();
     void take_beats(Clock::time_point now);
     void check_times(Clock::time_point now);
     // The saver failed: how it ended, or why it was ended.
@@ -83,15 +98,16 @@ private:
     const GuardOptions& options_;
     Cover cover_;
     Protection protection_;
+    const int signals_;
+    Decisions decisions_;
     InputForward forward_;
     std::optional<SaverChild> saver_;
     bool channel_open_ = false;
-    bool may_end_ = false;
     Clock::time_point last_sign_{};
     int signs_ = 0;  // heartbeats of the present saver
     std::optional<Clock::time_point> last_beat_;  // the last stamp read from its page
     std::optional<Clock::time_point> restart_at_;
-    std::size_t failures_ = 0;
+    std::set<std::pair<int, std::string>> told_signals_;  // each ignored signal is told once
     std::optional<Clock::time_point> unheld_since_;
     bool told_unheld_ = false;
     Clock::time_point next_grab_{};
@@ -102,17 +118,16 @@ private:
 };
 
 void Guard::start_saver(bool again) {
-    std::string why;
     saver_.reset();
-    may_end_ = false;
+    decisions_.saver_started();
     protection_.read();
-    std::optional<SaverChild> started =
-        SaverChild::start(options_.program, cover_.window(), pointer_, protection_.last_reading(), again, why);
+    plat::Result<SaverChild> started =
+        SaverChild::start(options_.program, cover_.window(), pointer_, protection_.last_reading(), again);
     if (!started) {
-        failed(why);
+        failed(started.error().reason);
         return;
     }
-    saver_.emplace(std::move(*started));
+    saver_.emplace(std::move(started).value());
     channel_open_ = true;
     last_sign_ = Clock::now();
     signs_ = 0;
@@ -123,25 +138,25 @@ void Guard::failed(const std::string& what) {
     // A saver that ended because the display went is no fault of its own: the lost
     // connection is told, once, by the guardian's handler.
     XSync(display_, False);
+    std::chrono::milliseconds ran_for{0};
     if (saver_) {
         saver_->kill();
-        if (Clock::now() - saver_->started() > kHealthy) failures_ = 0;
+        ran_for = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - saver_->started());
         saver_.reset();
     }
     channel_open_ = false;
     forward_.reset();
-    if (!protection_.read()) {
+    const Decision next = decisions_.after_failure(what, protection_.read(), ran_for);
+    if (next.action == Action::EndUnlocked) {
         std::fprintf(stderr, "olvenar: the saver %s; the screen is not locked, so the saver ends\n", what.c_str());
         end(1);
         return;
     }
     cover_.blacken();
     XFlush(display_);
-    const auto delay = kBackOff[std::min(failures_, kBackOff.size() - 1)];
-    ++failures_;
     std::fprintf(stderr, "olvenar: the saver %s; the screen stays locked and a new saver starts in %.1f s\n", what.c_str(),
-                 std::chrono::duration<double>(delay).count());
-    restart_at_ = Clock::now() + delay;
+                 std::chrono::duration<double>(next.delay).count());
+    restart_at_ = Clock::now() + next.delay;
 }
 
 void Guard::end_on_request() {
@@ -153,38 +168,67 @@ void Guard::end_on_request() {
     // The saver ends as it does when asked (a settings write gives up at once), then the
     // screen is let go: the user's own processes may end the guardian.
     plat::guard::send_message(saver_->channel(), {.kind = Kind::End});
+    // Its end comes through the signal file.
     const auto deadline = Clock::now() + kEndWait;
-    while (Clock::now() < deadline && !saver_->ended()) ::usleep(5000);
+    while (!saver_->ended()) {
+        const auto now = Clock::now();
+        if (now >= deadline) break;
+        pollfd fd{signals_, POLLIN, 0};
+        ::poll(&fd, 1, milliseconds_until(deadline, now));
+        read_signals();
+    }
     saver_.reset();  // killed if it is still there
     end(0);
 }
 
-void Guard::take_signals(int signals) {
+bool Guard::from_saver(pid_t sender) const {
+    // The saver leads a process group of its own.
+    return saver_ && sender > 0 && (sender == saver_->pid() || ::getpgid(sender) == saver_->pid());
+}
+
+bool Guard::read_signals() {
     signalfd_siginfo info{};
     bool child = false;
-    while (::read(signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-        if (info.ssi_signo == SIGCHLD) child = true;
-        else quit_requested_ = true;
+    while (::read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        const SignalEvent signal{static_cast<int>(info.ssi_signo), from_saver(static_cast<pid_t>(info.ssi_pid))};
+        const Decision d = decisions_.on_signal(signal, protection_.read());
+        if (d.action == Action::TakeChildEnd) child = true;
+        if (d.action == Action::EndOnRequest) quit_requested_ = true;
+        if (d.action == Action::Nothing && told_signals_.emplace(signal.number, d.why).second) {
+            const char* name = sigabbrev_np(signal.number);
+            std::fprintf(stderr, "olvenar: SIG%s ignored (%s); the screen stays locked\n", name ? name : "?", d.why.c_str());
+        }
     }
+    return child;
+}
+
+void Guard::take_signals() {
+    const bool child = read_signals();
     if (quit_requested_) {
         end_on_request();
         return;
     }
-    if (!child || !saver_) return;
-    // Whatever is left on the channel (the leave to end) comes before the end itself.
-    take_channel();
+    if (child && saver_) take_saver_end();
+}
+
+void Guard::take_saver_end() {
     const auto ending = saver_->ended();
     if (!ending) return;
-    if (may_end_ && ending->clean) {
+    // Whatever it sent before its end (the leave to end) comes before the end itself: all
+    // of it, as a process that has ended sends no more.
+    take_channel(INT_MAX);
+    if (exit_code_ || !saver_) return;
+    const Decision d = decisions_.on_saver_end({ending->clean, ending->how});
+    if (d.action == Action::LetGo) {
         saver_.reset();
         end(0);
         return;
     }
-    failed(ending->how + (may_end_ ? "" : " without leave to end"));
+    failed(d.why);
 }
 
-void Guard::take_channel() {
-    while (saver_ && channel_open_) {
+void Guard::take_channel(int limit) {
+    for (int i = 0; i < limit && saver_ && channel_open_; ++i) {
         plat::guard::Message m;
         const Received got = plat::guard::receive_from_saver(saver_->channel(), m);
         if (got == Received::Nothing) return;
@@ -200,8 +244,19 @@ void Guard::take_channel() {
         last_sign_ = Clock::now();
         if (m.kind == Kind::Heartbeat) ++signs_;
         if (m.kind == Kind::Captured) cover_.let_picture_go();
-        if (m.kind == Kind::MayEnd) may_end_ = true;
+        if (m.kind == Kind::MayEnd || m.kind == Kind::MayEndTyped) take_leave(m);
+        plat::guard::clear(m);
     }
+}
+
+// The saver's rules let it end; the guardian's must too: the switch and the password as
+// they are at this moment, checked here with the program's own scramble.
+void Guard::take_leave(plat::guard::Message& leave) {
+    const bool protection = protection_.read();
+    const bool right = protection && protection_.password_right(plat::guard::typed_text(leave));
+    plat::guard::clear(leave);
+    const Decision d = decisions_.on_leave_to_end(protection, right);
+    if (d.action == Action::SaverFailed) failed(d.why);
 }
 
 void Guard::take_x_events() {
@@ -286,7 +341,7 @@ void Guard::check_times(Clock::time_point now) {
     }
 }
 
-int Guard::run(int signals) {
+int Guard::run() {
     protection_.read();
     Window root = 0, child = 0;
     int wx = 0, wy = 0;
@@ -303,13 +358,13 @@ int Guard::run(int signals) {
         if (!cover_.holds()) wake = std::min(wake, next_grab_);
         if (saver_) wake = std::min(wake, last_sign_ + patience() + 1ms);
         if (restart_at_) wake = std::min(wake, *restart_at_);
-        std::array<pollfd, 3> fds{{{ConnectionNumber(display_), POLLIN, 0}, {signals, POLLIN, 0}, {-1, POLLIN, 0}}};
+        std::array<pollfd, 3> fds{{{ConnectionNumber(display_), POLLIN, 0}, {signals_, POLLIN, 0}, {-1, POLLIN, 0}}};
         if (saver_ && channel_open_) fds[2].fd = saver_->channel();
         // Only what the wait found readable is read: a saver's heartbeat costs one read here.
         XFlush(display_);
         const bool queued = XEventsQueued(display_, QueuedAlready) > 0;
         if (!queued) ::poll(fds.data(), fds.size(), milliseconds_until(wake, Clock::now()));
-        if (fds[1].revents) take_signals(signals);
+        if (fds[1].revents) take_signals();
         if (exit_code_) break;
         if (fds[2].revents) take_channel();
         if (exit_code_) break;
@@ -317,6 +372,20 @@ int Guard::run(int signals) {
     }
     cover_.close();
     return *exit_code_;
+}
+
+// A cover the server could not make in full (its picture, its window) covers nothing.
+std::optional<Cover> make_cover(Display* display, std::string& why) {
+    // Earlier errors are counted as ever, not taken for the cover's.
+    XSync(display, False);
+    plat::X11ErrorTrap trap;
+    std::optional<Cover> cover = Cover::open(display, why);
+    if (!cover) return cover;
+    if (const auto error = trap.first_error(display)) {
+        why = "the X server refused it: " + *error;
+        return std::nullopt;
+    }
+    return cover;
 }
 
 }  // namespace
@@ -330,23 +399,23 @@ int guard_screen(Display* display, const GuardOptions& options) {
     }
     const plat::InstanceLock lock(options.instance_lock);
     if (lock.other_running()) return 0;
-    const int signals = watch_signals();
-    if (signals < 0) {
-        std::fprintf(stderr, "olvenar: cannot watch for signals; the saver does not start\n");
+    const plat::Result<int> signals = watch_signals();
+    if (!signals) {
+        std::fprintf(stderr, "olvenar: %s; the saver does not start\n", signals.error().reason.c_str());
         return 1;
     }
     // Held keys repeat as presses alone, which the saver tells from new presses.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
     plat::end_server_blanking(display);
     std::string why;
-    std::optional<Cover> cover = Cover::open(display, why);
+    std::optional<Cover> cover = make_cover(display, why);
     if (!cover) {
         std::fprintf(stderr, "olvenar: cannot cover the screen: %s\n", why.c_str());
         return 1;
     }
-    Guard guard(display, options, std::move(*cover));
-    const int code = guard.run(signals);
-    ::close(signals);
+    Guard guard(display, options, std::move(*cover), *signals);
+    const int code = guard.run();
+    ::close(*signals);
     return code;
 }
 

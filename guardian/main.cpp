@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backend/x11/base/x11_display_open.h"
@@ -16,10 +17,12 @@
 #include "kernel/dpi_option.h"
 #include "kernel/instance_lock.h"
 #include "kernel/product.h"
-#include "kernel/profile_store.h"
+#include "kernel/profile_reader.h"
 #include "kernel/xdg_folders.h"
 #include "program_path.h"
+#include "protection.h"
 #include "shell/saver_names.h"
+#include "x_errors.h"
 
 namespace {
 
@@ -41,9 +44,43 @@ int lost_display(Display* display) {
     std::_Exit(1);
 }
 
-// Another client's requests on the cover (destroying it, reparenting it) make errors for
-// the guardian's own requests: they are answered by the events, never by ending.
-int ignore_error(Display*, XErrorEvent*) { return 0; }
+bool wayland_session() {
+    const char* type = std::getenv("XDG_SESSION_TYPE");
+    return is_set("WAYLAND_DISPLAY") || (type && std::string_view(type) == "wayland");
+}
+
+// Whether the screen would be locked: the switch as the guardian reads it, and on when the
+// settings cannot be read.
+bool protection_on() {
+    guardian::Protection protection(plat::default_profile_dir());
+    return protection.unreadable() || protection.read();
+}
+
+// The saver on X11 under its guardian; never the unguarded program.
+int guard_x11_screen(const std::filesystem::path& saver) {
+    // The saver would refuse it only once the screen is covered.
+    if (const auto dpi = plat::dpi_from_environment(); !dpi) {
+        std::fprintf(stderr, "olvenar: %s\n", dpi.error().reason.c_str());
+        return 2;
+    }
+    XSetIOErrorHandler(lost_display);
+    // Told here, once: the program is not started to fail on the same display again.
+    const auto opened = plat::open_x11_display(std::getenv("DISPLAY"));
+    if (!opened) {
+        std::fprintf(stderr, "olvenar: %s\n", opened.error().reason.c_str());
+        return 1;
+    }
+    Display* display = *opened;
+    // Another client's requests on the cover (destroying it, reparenting it) make errors for
+    // the guardian's own requests: they are answered by the events, and counted.
+    guardian::count_x_errors();
+    const auto lock = plat::display_lock_path(std::getenv("DISPLAY"));
+    if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", lock.error().reason.c_str());
+    const guardian::GuardOptions options{saver, plat::default_profile_dir(), lock.value_or("")};
+    const int code = guardian::guard_screen(display, options);
+    XCloseDisplay(display);
+    return code;
+}
 
 // One of the saver's programs, or none with one line that says it is missing.
 std::optional<std::filesystem::path> installed(std::string_view name) {
@@ -61,31 +98,20 @@ int main(int argc, char** argv) {
     plat::set_product({"olvenar", "olvenar", "Olvenar"});
     ::unsetenv("OLVENAR_GUARDIAN");
     ::unsetenv("OLVENAR_GUARDIAN_AGAIN");
-    // On X11 the saver runs guarded; a trial window, another display system or none at all
-    // is the program's own business.
-    if (is_saver_command_line(argc, argv) && !is_set("OLVENAR_WINDOWED") && is_set("DISPLAY")) {
-        const auto saver = installed(guardian::kSaverName);
-        if (!saver) return 127;
-        // The saver would refuse it only once the screen is covered.
-        if (const auto dpi = plat::dpi_from_environment(); !dpi) {
-            std::fprintf(stderr, "olvenar: %s\n", dpi.error().reason.c_str());
-            return 2;
-        }
-        XSetIOErrorHandler(lost_display);
-        // Told here, once: the program is not started to fail on the same display again.
-        const auto opened = plat::open_x11_display(std::getenv("DISPLAY"));
-        if (!opened) {
-            std::fprintf(stderr, "olvenar: %s\n", opened.error().reason.c_str());
+    // Where the saver runs and what locks the screen, chosen here alone. On X11 the saver
+    // runs guarded. On a Wayland session the X11 guard is no lock (XWayland hands the keys to
+    // the compositor's own windows and bindings): a locked screen is refused there. A trial
+    // window, or no display system at all, is the program's own business.
+    if (is_saver_command_line(argc, argv) && !is_set("OLVENAR_WINDOWED")) {
+        if (wayland_session() && protection_on()) {
+            std::fprintf(stderr, "olvenar: the X11 lock would not hold on this Wayland session; the saver does not start\n");
             return 1;
         }
-        Display* display = *opened;
-        XSetErrorHandler(ignore_error);
-        const auto lock = plat::display_lock_path(std::getenv("DISPLAY"));
-        if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", lock.error().reason.c_str());
-        const guardian::GuardOptions options{*saver, plat::default_profile_dir(), lock.value_or("")};
-        const int code = guardian::guard_screen(display, options);
-        XCloseDisplay(display);
-        return code;
+        if (is_set("DISPLAY")) {
+            const auto saver = installed(guardian::kSaverName);
+            if (!saver) return 127;
+            return guard_x11_screen(*saver);
+        }
     }
     const auto program = installed(guardian::kProgramName);
     if (!program) return 127;

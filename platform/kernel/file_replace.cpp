@@ -11,23 +11,6 @@
 
 namespace plat {
 
-Fd::~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-bool Fd::close() {
-    const int rc = ::close(std::exchange(fd_, -1));
-    // Linux frees the descriptor even when close is interrupted.
-    return rc == 0 || errno == EINTR;
-}
-
-int open_file(const std::filesystem::path& path, int flags, mode_t mode) {
-    int fd;
-    do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());

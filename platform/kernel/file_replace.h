@@ -11,29 +11,10 @@
 #include <string_view>
 #include <utility>
 
+#include "kernel/file_descriptor.h"
+
 namespace plat {
 
-// An open file descriptor, closed with its owner.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~Fd();
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    // Closes now, for callers that must see the result.
-    bool close();
-
-private:
-    int fd_;
-};
-
-// open(2) with O_CLOEXEC, again when interrupted.
-int open_file(const std::filesystem::path& path, int flags, mode_t mode = 0);
 bool write_all(int fd, std::string_view bytes);
 bool sync_file(int fd);
 // Flushes a folder's entries after a rename into it; a failure only weakens what survives a

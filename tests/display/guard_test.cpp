@@ -236,7 +236,11 @@ TEST_P(SaverFault, NeverOpensTheScreen) {
     auto guardian = start_saver();
     ASSERT_TRUE(wait_for_guard(*guardian)) << guardian->err();
     Watcher watcher(server_->display(), desktop_);
-    std::mt19937 random(std::random_device{}());
+    // A failure is replayed with the seed it printed: OLVENAR_TEST_SEED.
+    const char* given = std::getenv("OLVENAR_TEST_SEED");
+    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+    std::printf("seed %u (OLVENAR_TEST_SEED)\n", seed);
+    std::mt19937 random(seed);
     for (int fault = 0; fault < faults; ++fault) {
         const int moment = fault == 0 ? 0 : static_cast<int>(random() % 4);
         if (moment >= 2) {

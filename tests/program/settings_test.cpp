@@ -47,7 +47,9 @@ TEST_F(Settings, TheTextsAreTheStringTables) {
     EXPECT_STREQ(SaverSection, "Screen Saver.Olvenar Dad4");
     EXPECT_STREQ(PWProtectedKey, SAVER_PWPROTECTED_KEY);
     EXPECT_STREQ(IniFileName, SAVER_INI_FILE);
+    EXPECT_STREQ(PasswordSection, PASSWORD_SECTION);
     EXPECT_STREQ(PasswordSection, "ScreenSaver");
+    EXPECT_STREQ(PasswordKey, PASSWORD_KEY);
     EXPECT_STREQ(PasswordKey, "Password");
     EXPECT_STREQ(ChangePasswordCaption, "\xC4ndere Kennwort...");
     EXPECT_EQ(std::strlen(PasswordMismatchText), 90u);

@@ -5,7 +5,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
-#include "backend/x11/x11_error_trap.h"
+#include "backend/x11/base/x11_error_trap.h"
 
 namespace plat {
 namespace {

@@ -133,7 +133,7 @@ Result<std::unique_ptr<X11GuardedBackend>> X11GuardedBackend::open(const Guarded
 
 X11GuardedBackend::X11GuardedBackend(std::unique_ptr<X> x) : x_(std::move(x)), start_(std::chrono::steady_clock::now()) {}
 
-X11GuardedBackend::~X11GuardedBackend() = default;
+X11GuardedBackend::~X11GuardedBackend() { forget_typed(); }
 
 std::span<std::uint32_t> X11GuardedBackend::screen_storage() {
     return x_->shared ? x_->shared->pixels() : std::span<std::uint32_t>{};
@@ -349,7 +349,26 @@ void X11GuardedBackend::present(const Surface& screen, std::span<const Rect> cha
 
 void X11GuardedBackend::program_ended(const Surface&) {
     screen_ = nullptr;
-    if (closed_by_program_ && !ended_) guard::send_message(x_->channel, {.kind = guard::Kind::MayEnd});
+    if (closed_by_program_ && !ended_) {
+        guard::Message leave = typed_ ? guard::may_end_typed(*typed_) : guard::Message{.kind = guard::Kind::MayEnd};
+        guard::send_message(x_->channel, leave);
+        guard::clear(leave);
+    }
+    forget_typed();
+}
+
+void X11GuardedBackend::password_read(std::string_view text) {
+    forget_typed();
+    // Room for the longest text first, so that no copy of it is left behind by a growth.
+    typed_.emplace();
+    typed_->reserve(guard::kMaxTyped);
+    typed_->assign(text.substr(0, guard::kMaxTyped));
+}
+
+void X11GuardedBackend::forget_typed() {
+    if (!typed_) return;
+    guard::clear(std::span(reinterpret_cast<std::uint8_t*>(typed_->data()), typed_->size()));
+    typed_.reset();
 }
 
 void X11GuardedBackend::pointer(int& x, int& y) const {

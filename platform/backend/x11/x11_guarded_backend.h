@@ -58,6 +58,7 @@ public:
     bool quit_pending() override;
     void present(const Surface& screen, std::span<const Rect> changed) override;
     void program_ended(const Surface&) override;
+    void password_read(std::string_view text) override;
     void pointer(int& x, int& y) const override;
     void set_pointer(int x, int y) override;
     void show_pointer(bool visible) override;
@@ -77,6 +78,7 @@ private:
     bool read_shown_picture();
     // Tells the guardian that its copy of the desktop's picture is no longer needed.
     void let_picture_go();
+    void forget_typed();
 
     std::unique_ptr<X> x_;
     int width_ = 0;
@@ -97,6 +99,8 @@ private:
     bool closed_by_program_ = false;   // the program took its covering window away itself
     bool ended_ = false;               // the end came from outside: no leave to open
     bool picture_let_go_ = false;
+    // The password the program read last, for the guardian's own check; none read, none sent.
+    std::optional<std::string> typed_;
 };
 
 }  // namespace plat

@@ -19,7 +19,7 @@
 #include "backend/x11/x11_capture.h"
 #include "backend/x11/x11_dpi.h"
 #include "backend/x11/x11_drawn_window.h"
-#include "backend/x11/x11_error_trap.h"
+#include "backend/x11/base/x11_error_trap.h"
 #include "backend/x11/x11_errors.h"
 #include "kernel/product.h"
 

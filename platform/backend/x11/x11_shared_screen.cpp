@@ -11,7 +11,7 @@
 #include <system_error>
 #include <thread>
 
-#include "backend/x11/x11_error_trap.h"
+#include "backend/x11/base/x11_error_trap.h"
 
 namespace plat {
 namespace {

@@ -1,8 +1,12 @@
 // A request that may fail for reasons outside the program (a window gone, not viewable):
-// while a trap lives, X protocol errors are noted instead of ending the program.
+// while a trap lives, X protocol errors are noted instead of ending the program, and the
+// handler that was there before comes back after it.
 #pragma once
 
 #include <X11/Xlib.h>
+
+#include <optional>
+#include <string>
 
 namespace plat {
 
@@ -15,6 +19,8 @@ public:
 
     // Waits for the server's answers to everything sent so far; true when any was an error.
     bool failed(Display* display);
+    // The same, with the first error in words (its name and the request it answered).
+    std::optional<std::string> first_error(Display* display);
 
 private:
     XErrorHandler previous_;
