@@ -14,6 +14,31 @@ deb=$(ls "$scratch"/out/olvenar_*.deb)
 echo "package: $(basename "$deb")"
 
 root="$scratch/root"
+
+# Opens the settings of the program PROGRAM on a display of its own, presses Alt+S for the
+# change-password dialog and F1 in it, and waits for the help window of that dialog's topic.
+help_on_display() {
+  local program=$1 home="$scratch/home" display="" server pid status=0
+  # The change-password button is live only with protection on.
+  mkdir -p "$home/config/olvenar"
+  printf '[Screen Saver.Olvenar Dad4]\nPWProtected=1\n' >"$home/config/olvenar/control.ini"
+  # The server picks a free display and tells it once it takes clients.
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+  server=$!
+  for _ in $(seq 300); do display=$(cat "$scratch/display"); [ -n "$display" ] && break; sleep 0.1; done
+  [ -n "$display" ] || { echo "FAIL: Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
+  display=":$display"
+  # What xdotool waits for is bounded: a window that does not come fails the check.
+  local xdo=(timeout 30 env DISPLAY="$display" xdotool)
+  env DISPLAY="$display" HOME="$home" XDG_CONFIG_HOME="$home/config" "$program" >"$scratch/help.log" 2>&1 &
+  pid=$!
+  "${xdo[@]}" search --sync --name '^Olvenar: Dad 4$' windowfocus --sync key alt+s >/dev/null &&
+    "${xdo[@]}" search --sync --name 'Kennwort[.][.][.]$' windowfocus --sync key F1 >/dev/null &&
+    "${xdo[@]}" search --sync --name '^Hilfe - Kennwort' >/dev/null || status=$?
+  kill "$pid" "$server" 2>/dev/null || true
+  wait "$pid" "$server" 2>/dev/null || true
+  [ "$status" -eq 0 ] || { echo "FAIL: F1 in $program's change-password dialog showed no help"; cat "$scratch/help.log"; exit 1; }
+}
 dpkg -x "$deb" "$root"
 # Under /usr, whatever prefix the build was configured with.
 metainfo=usr/share/metainfo/invalid.olvenar.olvenar.metainfo.xml
@@ -25,13 +50,13 @@ for f in usr/bin/olvenar usr/bin/olvenar-headless usr/libexec/olvenar/olvenar-pr
   [ -e "$root/$f" ] || { echo "FAIL: the package lacks /$f"; exit 1; }
 done
 
-# The desktop entry and the software centres' data are valid (the screenshot's address is
-# not fetched).
+# The desktop entry and the software centres' data are valid; the data names no address.
 desktop-file-validate "$root/usr/share/applications/olvenar.desktop" ||
   { echo "FAIL: desktop-file-validate"; exit 1; }
 grep -q '^Exec=olvenar /s$' "$root/usr/share/applications/olvenar.desktop" ||
   { echo "FAIL: the desktop entry has no action that starts the saver"; exit 1; }
 appstreamcli validate --no-net "$root/$metainfo" || { echo "FAIL: appstreamcli validate"; exit 1; }
+! grep -q '://' "$root/$metainfo" || { echo "FAIL: the metainfo names an address"; exit 1; }
 grep -q "<release version=\"$version\"" "$root/$metainfo" || { echo "FAIL: the metainfo's release is not $version"; exit 1; }
 for page in olvenar olvenar-headless; do
   zcat "$root/usr/share/man/man1/$page.1.gz" | head -1 | grep -q "\"olvenar $version\"" ||
@@ -82,6 +107,10 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/olvenar" /s 2>/dev/null || stat
 [ "$status" -eq 69 ] || { echo "FAIL: the installed saver without a display ended with $status, not 69"; exit 1; }
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/olvenar" --version)" = "olvenar (Olvenar: Dad 4) $version" ] ||
   { echo "FAIL: the installed saver's --version"; exit 1; }
+
+# F1 in the installed program's change-password dialog shows its help: the program in
+# libexec/ finds the help file in share/ of the tree it was unpacked into.
+help_on_display "$root/usr/bin/olvenar"
 
 # Every tag lintian reports, informational and pedantic ones too, is either fixed or one of
 # these, each for the reason given (none is left at present):
