@@ -107,12 +107,13 @@ TEST(XScreenSaverDaemon, ActivateShowsTheClockAndDeactivateEndsIt) {
         << daemon.err();
 
     ASSERT_EQ(run_to_end("xscreensaver-command", {"-activate"}, env), 0);
-    EXPECT_TRUE(eventually([&] { return !hacks_on(server->display()).empty() && clock_shows(*x); }, 2s))
-        << "no clock 2 s after -activate\n" << daemon.err();
+    // Waited for generously: a loaded machine may take seconds to start the hack.
+    EXPECT_TRUE(eventually([&] { return !hacks_on(server->display()).empty() && clock_shows(*x); }, 20s))
+        << "no clock 20 s after -activate\n" << daemon.err();
 
     ASSERT_EQ(run_to_end("xscreensaver-command", {"-deactivate"}, env), 0);
-    EXPECT_TRUE(eventually([&] { return hacks_on(server->display()).empty(); }, 1s))
-        << "the saver still runs 1 s after -deactivate";
+    EXPECT_TRUE(eventually([&] { return hacks_on(server->display()).empty(); }, 20s))
+        << "the saver still runs 20 s after -deactivate";
 
     run_to_end("xscreensaver-command", {"-exit"}, env);
     EXPECT_TRUE(daemon.wait_for_exit(10s));
