@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder, unpacks it into a scratch root, runs the
 # installed programs from there, checks the desktop entry, the software centres' data and the
-# icons, and has lintian check the package.
-#   scripts/package-test.sh [BUILD_DIR]
+# icons, and has lintian check the package. The build installed under another prefix finds
+# its help too. With --install (for a system that is there to be thrown away), the package
+# is also installed with apt, tried from /usr and removed again.
+#   scripts/package-test.sh [BUILD_DIR] [--install]
 set -euo pipefail
+install=0
+[ "${2:-}" != --install ] || install=1
+[ $# -le 1 ] || [ "$install" = 1 ] || { echo "usage: $0 [BUILD_DIR] [--install]" >&2; exit 2; }
 build=$(cd "${1:-build}" && pwd)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 scratch=$(mktemp -d)
@@ -111,6 +116,22 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/olvenar" /s 2>/dev/null || stat
 # F1 in the installed program's change-password dialog shows its help: the program in
 # libexec/ finds the help file in share/ of the tree it was unpacked into.
 help_on_display "$root/usr/bin/olvenar"
+# So does an install of the build under a prefix of its own, as under /usr/local.
+cmake --install "$build" --prefix "$scratch/local" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log"; exit 1; }
+help_on_display "$scratch/local/bin/olvenar"
+
+if [ "$install" = 1 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y "$deb" >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log"; echo "FAIL: apt-get install"; exit 1; }
+  help_on_display /usr/bin/olvenar
+  [ "$(olvenar --version)" = "olvenar (Olvenar: Dad 4) $version" ] || { echo "FAIL: the installed olvenar --version"; exit 1; }
+  files=$(dpkg-query -L olvenar | while read -r f; do [ -f "$f" ] && echo "$f"; done)
+  apt-get remove -y olvenar >>"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log"; echo "FAIL: apt-get remove"; exit 1; }
+  for f in $files; do [ ! -e "$f" ] || { echo "FAIL: $f is left after apt-get remove"; exit 1; }; done
+  # Nothing is left to purge: the package keeps no configuration files.
+  dpkg --purge olvenar >>"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log"; echo "FAIL: dpkg --purge after remove"; exit 1; }
+  ! dpkg-query -W olvenar >/dev/null 2>&1 || { echo "FAIL: dpkg still knows the package after its purge"; exit 1; }
+fi
 
 # Every tag lintian reports, informational and pedantic ones too, is either fixed or one of
 # these, each for the reason given (none is left at present):
