@@ -1,7 +1,6 @@
 #include "harness.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -118,13 +117,11 @@ RunResult run_configure(const TempDir& dir, const std::vector<std::string>& even
     args.push_back("--");
     args.insert(args.end(), words.begin(), words.end());
     RunResult r = run_headless(args, env);
-    // 124: the driver stopped a program that still waited for input after the last event, so
-    // a dialog the events should have closed stayed up.
+    // 124: the driver stopped a program that still waited for input after the last event: a
+    // dialog the events should have closed stayed up. Said first in what a failing test shows.
     if (r.exit_code == 124)
-        ADD_FAILURE() << "the program was still waiting for input when the events ran out (a dialog stayed up); "
-                         "events:\n"
-                      << script << "driver's output:\n"
-                      << r.err;
+        r.err = "exit 124: the program still waited for input when the events ran out (a dialog stayed up); events:\n" +
+                script + "driver's output:\n" + r.err;
     return r;
 }
 
