@@ -16,6 +16,7 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 src=$PWD
+. scripts/progress.sh
 
 usage() { echo "usage: $0 [--plain] [--install-package] [--build-root DIR]" >&2; exit 2; }
 plain=0 install_package=0 build_root=$src
@@ -48,28 +49,6 @@ record() {
   printf '%-26s %-10s %5d s\n' "$name" "$verdict" "$seconds" >>"$summary"
   [ -z "$details" ] || sed 's/^/    /' <<<"$details" >>"$summary"
   [ "$verdict" = ok ] || [ "$verdict" = "not tried" ] || failed_stages+=("$name")
-}
-
-# Copies its input to the log and shows how far it has come, by make's "[ 45%]" or ctest's
-# "12/451", in steps of ten per cent on one line.
-progress() {
-  local log=$1 shown=0 line pct fd
-  exec {fd}>>"$log"
-  while IFS= read -r line; do
-    printf '%s\n' "$line" >&"$fd"
-    if [[ $line =~ ^\[\ *([0-9]+)%\] ]]; then
-      pct=${BASH_REMATCH[1]}
-    elif [[ $line =~ ^\ *([0-9]+)/([0-9]+)\ Test ]]; then
-      pct=$((BASH_REMATCH[1] * 100 / BASH_REMATCH[2]))
-    else
-      continue
-    fi
-    while [ $((shown + 10)) -le "$pct" ]; do
-      shown=$((shown + 10))
-      printf ' %d%%' "$shown"
-    done
-  done
-  exec {fd}>&-
 }
 
 # Configures and builds a folder: build NAME DIR CMAKE_OPTION... [-- BUILD_OPTION...].

@@ -30,6 +30,10 @@ in_system() {
     undo() { local i; for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" || true; done; }
     trap undo EXIT
     bind() { mkdir -p "$root$2"; mount "${@:3}" "$1" "$root$2"; mounted+=("$root$2"); }
+    # The root a mount point of its own, as "/" is on a machine: tests that make mounts of
+    # their own (in a namespace of their own) need it.
+    mount --bind "$root" "$root"
+    mounted+=("$root")
     bind proc /proc -t proc
     bind sysfs /sys -t sysfs
     bind /dev /dev --bind

@@ -60,7 +60,16 @@ desktop-file-validate "$root/usr/share/applications/olvenar.desktop" ||
   { echo "FAIL: desktop-file-validate"; exit 1; }
 grep -q '^Exec=olvenar /s$' "$root/usr/share/applications/olvenar.desktop" ||
   { echo "FAIL: the desktop entry has no action that starts the saver"; exit 1; }
-appstreamcli validate --no-net "$root/$metainfo" || { echo "FAIL: appstreamcli validate"; exit 1; }
+# The validator of Debian 13 warns that the data names no homepage: the project has no
+# address of its own yet, so that warning alone is explained. Any other warning or error fails.
+status=0
+report=$(appstreamcli validate --no-net "$root/$metainfo" 2>&1) || status=$?
+echo "$report"
+unexplained=$(grep -E '^[EW]:' <<<"$report" | grep -v ': url-homepage-missing$' || true)
+if [ -n "$unexplained" ] || { [ "$status" -ne 0 ] && ! grep -q ': url-homepage-missing$' <<<"$report"; }; then
+  echo "FAIL: appstreamcli validate"
+  exit 1
+fi
 ! grep -q '://' "$root/$metainfo" || { echo "FAIL: the metainfo names an address"; exit 1; }
 grep -q "<release version=\"$version\"" "$root/$metainfo" || { echo "FAIL: the metainfo's release is not $version"; exit 1; }
 for page in olvenar olvenar-headless; do
@@ -134,8 +143,11 @@ if [ "$install" = 1 ]; then
 fi
 
 # Every tag lintian reports, informational and pedantic ones too, is either fixed or one of
-# these, each for the reason given (none is left at present):
+# these, each for the reason given:
 explained=(
+  # Debian 13's lintian runs appstreamcli, which warns of the missing homepage (see above);
+  # every other finding of appstreamcli fails this script already.
+  appstream-metadata-validation-failed
 )
 report=$(lintian -I --pedantic --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges" || true)
 [ -z "$report" ] || echo "$report"
