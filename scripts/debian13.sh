@@ -43,7 +43,7 @@ in_system() {
     bind "$repo" /src --bind
     cp /etc/resolv.conf "$root/etc/resolv.conf"
     env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-      LANG=C.UTF-8 TERM="${TERM:-dumb}" OLVENAR_LOG_DIR=/var/cache/olvenar/logs \
+      LANG=C.UTF-8 TERM="${TERM:-dumb}" OLVENAR_LOG_DIR=/var/cache/olvenar/logs ${OLVENAR_JOBS:+OLVENAR_JOBS="$OLVENAR_JOBS"} \
       chroot "$root" bash -c "cd /src && \"\$@\"" bash "$@"
   ' bash "$root" "$repo" "$@"
 }
