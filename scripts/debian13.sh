@@ -20,11 +20,13 @@ mirror=http://deb.debian.org/debian
 
 [ "$(id -u)" -eq 0 ] || { echo "debian13: needs root" >&2; exit 77; }
 
-# The commands below run with the mounts in place: the host's kernel file systems, a private
-# /tmp and /dev/shm, and the source tree. In a namespace of its own, so nothing is left mounted
-# on the host even if this is killed; the trap undoes them when the run ends normally.
+# Runs a command in the system with the mounts in place: the kernel's file systems, a private
+# /tmp and /dev/shm, and the source tree. In a mount and process namespace of its own, which
+# this script becomes the parent of: the mounts are never seen on the machine, the trap undoes
+# them when the command ends, and if this script is stopped every process in the system is
+# killed with it and the kernel drops the mounts.
 in_system() {
-  unshare --mount --propagation private -- bash -euo pipefail -c '
+  unshare --mount --propagation private --pid --fork --kill-child -- bash -euo pipefail -c '
     root=$1 repo=$2; shift 2
     mounted=()
     undo() { local i; for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" || true; done; }
@@ -45,7 +47,16 @@ in_system() {
     env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
       LANG=C.UTF-8 TERM="${TERM:-dumb}" OLVENAR_LOG_DIR=/var/cache/olvenar/logs ${OLVENAR_JOBS:+OLVENAR_JOBS="$OLVENAR_JOBS"} \
       chroot "$root" bash -c "cd /src && \"\$@\"" bash "$@"
-  ' bash "$root" "$repo" "$@"
+  ' bash "$root" "$repo" "$@" &
+  system=$!
+  # unshare leaves SIGINT and SIGTERM to its child; killed, it takes the system's processes along.
+  stop() { kill -KILL "$system" 2>/dev/null; exit "$1"; }
+  trap 'stop 129' HUP
+  trap 'stop 130' INT
+  trap 'stop 143' TERM
+  local status=0
+  wait "$system" || status=$?
+  return "$status"
 }
 
 case "${1:-}" in
@@ -61,6 +72,7 @@ case "${1:-}" in
     fi
     grep -q '^VERSION_ID="13"' "$root/etc/os-release" || { echo "debian13: $root is not Debian 13" >&2; exit 1; }
     mkdir -p "$root/var/cache/olvenar/logs"
+    echo "debian13: $root/var/cache/olvenar/logs has the logs of the system's own runs"
     in_system scripts/install-deps.sh build
     ;;
   run)
