@@ -64,7 +64,9 @@ for s in "${sets[@]}"; do
   own="${s}_${release}[@]"
   packages+=("${!common}" "${!own}")
 done
-[ "$release" = 13 ] && echo "install-deps: xautolock is not in Debian 13: left out (its test skips)"
+if [ "$release" = 13 ] && [ "$set_name" = build ]; then
+  echo "install-deps: xautolock is not in Debian 13: left out (its test skips)"
+fi
 
 missing=()
 for p in "${packages[@]}"; do
