@@ -295,7 +295,7 @@ TEST_F(GuardedSaver, UnprotectedEndsWithItsSaver) {
     auto guardian = start_saver();
     ASSERT_TRUE(wait_for_guard(*guardian));
     ::kill(saver_of(guardian->pid()), SIGKILL);
-    EXPECT_EQ(guardian->wait_for_exit(1s), 1) << guardian->err();
+    EXPECT_EQ(guardian->wait_for_exit(kStartUp), 1) << guardian->err();
     EXPECT_TRUE(x_->viewable_windows().empty());
     EXPECT_NE(guardian->err().find("not locked"), std::string::npos) << guardian->err();
 }
@@ -514,7 +514,8 @@ TEST_F(GuardedSaver, AClickFloodGrowsNoMemoryAndTheEndSignalIsServed) {
     EXPECT_LT(after, before + 16 * 1024) << before << " KiB before, " << after << " KiB after";
 #endif
     guardian->signal(SIGTERM);
-    EXPECT_EQ(guardian->wait_for_exit(1s), 0) << guardian->err();
+    // The guardian gives the saver up to 3 s to end before it ends it: waited for generously.
+    EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
 }
 
 // ---- the settings file while the saver runs ----

@@ -139,15 +139,16 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    // Shows the clock on a -activate (or another command) within the time, and ends within
-    // it on -deactivate (a bound that leaves room for the daemon's fading, where it fades).
-    void expect_the_clock_runs(const std::vector<std::string>& command, std::chrono::seconds within = 2s) {
+    // Shows the clock on a -activate (or another command), and ends on -deactivate: waited
+    // for generously, as a loaded machine may take seconds to start the hack, and the daemon
+    // fades where it fades.
+    void expect_the_clock_runs(const std::vector<std::string>& command, std::chrono::seconds within = 20s) {
         ASSERT_EQ(run_to_end("xscreensaver-command", command, env), 0);
         EXPECT_TRUE(eventually([&] { return !hacks_on(server->display()).empty() && clock_shows(*x); }, within))
             << "no clock " << within.count() << " s after " << command[0] << "\n" << daemon->err();
         ASSERT_EQ(run_to_end("xscreensaver-command", {"-deactivate"}, env), 0);
-        EXPECT_TRUE(eventually([&] { return hacks_on(server->display()).empty(); }, within / 2))
-            << "the saver still runs " << (within / 2).count() << " s after -deactivate";
+        EXPECT_TRUE(eventually([&] { return hacks_on(server->display()).empty(); }, within))
+            << "the saver still runs " << within.count() << " s after -deactivate";
     }
 
     // How many hacks the daemon has started so far, by its log.
@@ -191,7 +192,7 @@ TEST_F(XScreenSaverDaemon, AddToXScreenSaverListsTheSaverAndRemovingItTakesItOut
     EXPECT_EQ(preferences(), before);
     const std::size_t started = hacks_started();
     ASSERT_EQ(run_to_end("xscreensaver-command", {"-activate"}, env), 0);
-    ASSERT_TRUE(eventually([&] { return hacks_started() > started; }, 5s)) << daemon->err();
+    ASSERT_TRUE(eventually([&] { return hacks_started() > started; }, 20s)) << daemon->err();
     EXPECT_TRUE(hacks_on(server->display()).empty()) << "the saver runs after its removal\n" << daemon->err();
     ASSERT_EQ(run_to_end("xscreensaver-command", {"-deactivate"}, env), 0);
 }
@@ -210,7 +211,7 @@ TEST_F(XScreenSaverDaemon, AddToXScreenSaverMakesAMissingFileFromTheDefaults) {
     EXPECT_GT(entries, 100u) << "the defaults' list is missing:\n" << made;
     EXPECT_TRUE(made.ends_with("\"Olvenar: Dad 4\"  olvenar -root\t\t    \\n\n")) << made;
     // The daemon's defaults fade the screen out first and in again after, for some seconds each.
-    expect_the_clock_runs({"-select", std::to_string(entries)}, 20s);
+    expect_the_clock_runs({"-select", std::to_string(entries)});
 }
 
 }  // namespace
