@@ -3,10 +3,24 @@
 # pictures are written to ./preview/. Arguments go to the program (default: /s).
 set -euo pipefail
 cd "$(dirname "$0")"
+. scripts/progress.sh
 # Only what building and running need; ./test.sh installs the test tools.
 scripts/install-deps.sh run
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLVENAR_TESTS=OFF -DOLVENAR_BENCH=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target olvenar olvenar-headless >/dev/null
+# The build's whole output goes to a log; the terminal gets a line of progress.
+mkdir -p build/logs
+log=build/logs/build-run.log
+: >"$log"
+start=$SECONDS
+printf 'build'
+status=0
+{ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLVENAR_TESTS=OFF -DOLVENAR_BENCH=OFF &&
+    cmake --build build -j"$(nproc)" --target olvenar olvenar-headless; } 2>&1 | progress "$log" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "  FAILED; the end of $log:"
+  tail -n 20 "$log"
+  exit "$status"
+fi
+echo "  ok ($((SECONDS - start)) s; log: $log)"
 
 [ $# -gt 0 ] || set -- /s
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

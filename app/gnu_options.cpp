@@ -1,5 +1,7 @@
 #include "gnu_options.h"
 
+#include "xscreensaver_join.h"
+
 #ifndef OLVENAR_VERSION
 #error "OLVENAR_VERSION comes from the project's version in CMakeLists.txt"
 #endif
@@ -10,6 +12,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: olvenar [/s | /c | ANYTHING ELSE]\n"
     "       olvenar -root | -window-id ID [-speed MS] [-intro KIND] [-font-size PIXELS]\n"
+    "       olvenar --add-to-xscreensaver | --remove-from-xscreensaver\n"
     "       olvenar --help | --version\n"
     "\n"
     "Olvenar: Dad 4, a clock screen saver of the Windows 3.1 era.\n"
@@ -29,6 +32,12 @@ constexpr const char* kUsage =
     "  -font-size PX    the clock's character height, 1 to 999; 0 the font's own\n"
     "  XSCREENSAVER_WINDOW set, with only the options above, selects hack mode too.\n"
     "\n"
+    "xscreensaver's list of screen savers, in ~/.xscreensaver (exit 0 when done or nothing to\n"
+    "do, 1 when the file cannot be read or written, 69 when xscreensaver is not installed):\n"
+    "  --add-to-xscreensaver       add \"Olvenar: Dad 4\" (olvenar -root), or keep it; a missing\n"
+    "                              file is made from xscreensaver's defaults\n"
+    "  --remove-from-xscreensaver  take it out again (do this before removing the package)\n"
+    "\n"
     "Environment:\n"
     "  OLVENAR_WINDOWED=WxH  run the saver in an ordinary window of that size, to try it\n"
     "  OLVENAR_DPI=N         the logical dots per inch, 24 to 960, for dialogs and fonts\n"
@@ -43,7 +52,10 @@ constexpr const char* kUsage =
 }  // namespace
 
 std::optional<int> answer_gnu_options(std::span<const std::string> args, std::FILE* out) {
-    if (args.size() != 1 || (args[0] != "--help" && args[0] != "--version")) return std::nullopt;
+    if (args.size() != 1) return std::nullopt;
+    if (args[0] == "--add-to-xscreensaver") return add_to_xscreensaver(xscreensaver_places(), out, stderr);
+    if (args[0] == "--remove-from-xscreensaver") return remove_from_xscreensaver(xscreensaver_places(), out, stderr);
+    if (args[0] != "--help" && args[0] != "--version") return std::nullopt;
     if (args[0] == "--help")
         std::fputs(kUsage, out);
     else

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "backend/sdl/sdl_backend.h"
+#include "backend/x11/x11_desktop_backend.h"
 #include "backend/x11/x11_hack_backend.h"
 #include "kernel/instance_lock.h"
+#include "kernel/profile_store.h"
 #include "kernel/xdg_folders.h"
-#include "startup/dpi_option.h"
+#include "kernel/dpi_option.h"
 #include "startup/hack_mode.h"
 #include "startup/size_option.h"
 #include "startup/startup.h"
@@ -55,6 +57,17 @@ plat::StartOptions start_options(const std::string& lock_name) {
     return start;
 }
 
+// Inside a framework the input and the lock are the framework's: a user who ticked the
+// password protection is told, once, that the saver's password does not hold here.
+void tell_whose_lock(const std::filesystem::path& profile_dir) {
+    const plat::ProfileStore store(profile_dir);
+    const auto protection = store.get("control.ini", app::kSaverSection, "PWProtected");
+    if (!protection || static_cast<std::uint16_t>(plat::parse_profile_int(*protection)) == 0) return;
+    std::fputs("olvenar: password protection is on, but in hack mode the framework's own lock applies "
+               "(xscreensaver: its \"Lock screen after\" setting), not the saver's password\n",
+               stderr);
+}
+
 // Inside another saver framework: the saver, in the framework's window.
 int run_hack_mode(const plat::HackMode& hack, std::optional<int> dpi) {
     auto opened = plat::X11HackBackend::open({hack.window, dpi});
@@ -62,6 +75,7 @@ int run_hack_mode(const plat::HackMode& hack, std::optional<int> dpi) {
         std::fprintf(stderr, "olvenar: hack mode: %s\n", opened.error().reason.c_str());
         return kNoDisplayExitCode;
     }
+    tell_whose_lock(plat::default_profile_dir());
     std::unique_ptr<plat::X11HackBackend> backend = std::move(opened).value();
     // A framework runs one saver in each of its windows: each window has its own.
     char window[32];
@@ -104,7 +118,7 @@ int main(int argc, char** argv) {
     if (const auto answered = app::answer_gnu_options(std::vector<std::string>(argv + 1, argv + argc), stdout))
         return *answered;
     if (std::getenv("OLVENAR_GUARDIAN")) return pass_to_saver(argv);
-    plat::SdlOptions options;
+    plat::DesktopOptions options;
     options.icon = window_icon();
     if (const char* windowed = std::getenv("OLVENAR_WINDOWED"); windowed && *windowed) {
         const auto size = plat::parse_size(windowed, 16384);
@@ -130,15 +144,19 @@ int main(int argc, char** argv) {
     }
     if (*hack) return run_hack_mode(**hack, options.dpi);
 
-    auto opened = plat::SdlBackend::open(options);
+    auto opened = plat::X11DesktopBackend::open(options);
     if (!opened) {
-        std::fprintf(stderr,
-                     "olvenar: needs a display, and none could be opened (%s); olvenar-headless runs it on a "
-                     "virtual screen and writes pictures of it (see olvenar-headless(1))\n",
-                     opened.error().reason.c_str());
+        // A display named but not opened is to be put right; none at all, to do without.
+        if (*display_name())
+            std::fprintf(stderr, "olvenar: %s\n", opened.error().reason.c_str());
+        else
+            std::fprintf(stderr,
+                         "olvenar: needs a display, and none could be opened (%s); olvenar-headless runs it on a "
+                         "virtual screen and writes pictures of it (see olvenar-headless(1))\n",
+                         opened.error().reason.c_str());
         return kNoDisplayExitCode;
     }
-    const std::unique_ptr<plat::SdlBackend> backend = std::move(opened).value();
+    const std::unique_ptr<plat::X11DesktopBackend> backend = std::move(opened).value();
 
     plat::StartOptions start = start_options(display_name());
     for (std::size_t i = 0; i < args.size(); ++i) start.command_line += (i ? " " : "") + args[i];

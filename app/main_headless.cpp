@@ -1,5 +1,6 @@
 // olvenar-headless: runs the program on a virtual screen with a virtual clock and an input
 // script, writing pictures of the screen. Same inputs, same pixels.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +13,7 @@
 #include "backend/headless/png_io.h"
 #include "kernel/instance_lock.h"
 #include "kernel/xdg_folders.h"
-#include "startup/dpi_option.h"
+#include "kernel/dpi_option.h"
 #include "startup/size_option.h"
 #include "startup/startup.h"
 
@@ -21,10 +22,30 @@
 namespace {
 
 constexpr const char* kCommand = "olvenar-headless";
+// Every option but --help and --version takes a value.
+constexpr std::string_view kValueOptions[] = {"--screen",  "--start",      "--desktop", "--profile-dir", "--events",
+                                              "--shot",    "--shots",      "--stop-after", "--fail"};
 constexpr const char* kUsage =
-    "usage: olvenar-headless [--screen WxH] [--start YYYY-MM-DDTHH:MM:SS] [--desktop FILE.png]\n"
-    "                        [--profile-dir DIR] [--events FILE] [--shot MS:FILE.png]... [--shots DIR]\n"
-    "                        [--stop-after MS] [--fail CALL]... [--] [COMMAND LINE ...]\n";
+    "Usage: olvenar-headless [OPTIONS] [--] [COMMAND LINE ...]\n"
+    "       olvenar-headless --help | --version\n"
+    "\n"
+    "Runs olvenar on a virtual screen with a virtual clock and an input script, and writes\n"
+    "pictures of the screen as PNG files. The command line is the program's: /s runs the\n"
+    "saver, anything else the settings dialog (pass -h to it after --).\n"
+    "\n"
+    "  --screen WxH           the virtual screen in pixels (default 640x480)\n"
+    "  --start YYYY-MM-DDTHH:MM:SS   the local time at the start (default: now)\n"
+    "  --desktop FILE.png     what the screen shows before the program starts\n"
+    "  --profile-dir DIR      the folder that holds control.ini (default: olvenar's own)\n"
+    "  --events FILE          the input script, one event a line\n"
+    "  --shot MS:FILE.png     write the screen at virtual time MS (repeatable)\n"
+    "  --shots DIR            write the screen after every timer tick into DIR\n"
+    "  --stop-after MS        end the run at virtual time MS\n"
+    "  --fail CALL            make that platform call fail every time (repeatable)\n"
+    "\n"
+    "Exit status: the program's own; 124 when --stop-after ended the run, or when the\n"
+    "program waits for input once the script is used up and no picture is due; 2 for a\n"
+    "wrong option or script. See olvenar-headless(1).\n";
 
 int bad(const std::string& message) {
     std::fprintf(stderr, "olvenar-headless: %s\n", message.c_str());
@@ -62,6 +83,7 @@ bool parse_start(const std::string& s, std::int64_t& out) {
 int run(int argc, char** argv) {
     plat::HeadlessOptions options;
     options.start_seconds = std::time(nullptr);
+    options.end_when_idle = true;
     const auto dpi = plat::dpi_from_environment();
     if (!dpi) return bad(dpi.error().reason);
     options.dpi = dpi->value_or(plat::kDefaultDpi);
@@ -75,11 +97,17 @@ int run(int argc, char** argv) {
             ++i;
             break;
         }
-        if (arg.rfind("--", 0) != 0) break;
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
-            return 0;
+            return std::fflush(stdout) == 0 ? 0 : 1;
         }
+        if (arg == "--version") {
+            std::fputs("olvenar-headless (Olvenar: Dad 4) " OLVENAR_VERSION "\n", stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        if (arg.rfind("--", 0) != 0) break;
+        if (std::find(std::begin(kValueOptions), std::end(kValueOptions), arg) == std::end(kValueOptions))
+            return bad("unknown option " + arg + " (--help lists the options)");
         if (i + 1 >= argc) return bad("option " + arg + " needs a value");
         const std::string value = argv[++i];
         if (arg == "--screen") {
@@ -125,8 +153,6 @@ int run(int argc, char** argv) {
                 return bad("--fail knows no call '" + value + "'; it knows" + known);
             }
             start.failing.set(static_cast<std::size_t>(*call));
-        } else {
-            return bad("unknown option " + arg + " (--help lists the options)");
         }
     }
     for (int first = i; i < argc; ++i) {

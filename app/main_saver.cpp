@@ -1,14 +1,15 @@
 // olvenar-saver: the saver under its guardian, which started it with OLVENAR_GUARDIAN set and
 // holds the screen and the input. It draws into the guardian's window and takes its input
-// from the guardian's channel, through plain Xlib: no SDL, so that a start, and each start
-// again after a fault, loads the least it can. Every other run is olvenar-program's.
+// from the guardian's channel, through plain Xlib: a program of its own, so that a start,
+// and each start again after a fault, loads the least it can. Every other run is
+// olvenar-program's.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "backend/x11/x11_compose_cache.h"
 #include "backend/x11/x11_guarded_backend.h"
-#include "startup/dpi_option.h"
+#include "kernel/dpi_option.h"
 #include "startup/startup.h"
 
 #include "guarded_start.h"

@@ -7,7 +7,7 @@
 
 #include "backend/wayland/wayland_saver_backend.h"
 #include "channel/saver_exit.h"
-#include "startup/dpi_option.h"
+#include "kernel/dpi_option.h"
 #include "startup/startup.h"
 
 #include "guarded_start.h"

@@ -6,6 +6,7 @@
 
 #include "kernel/product.h"
 #include "kernel/resources.h"
+#include "shell/saver_names.h"
 #include "startup/hack_mode.h"
 #include "startup/startup.h"
 
@@ -17,8 +18,8 @@ extern const ResourceTable ProgramResources;
 namespace app {
 
 // The saver's section and that of its collection in control.ini.
-inline constexpr const char* kSaverSection = "Screen Saver.Olvenar Dad4";
-inline constexpr const char* kCollectionSection = "Screen Saver.Olvenar";
+inline constexpr const char* kSaverSection = SAVER_SECTION;
+inline constexpr const char* kCollectionSection = COLLECTION_SECTION;
 
 // command: the program's command, whose messages these are.
 plat::ProgramModule saver_program(std::string_view command);

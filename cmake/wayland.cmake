@@ -26,7 +26,7 @@ function(olvenar_find_wayland_protocol VAR NAME)
 endfunction()
 
 # Adds the client code of the protocols NAMES (XML file names without .xml) to TARGET, its
-# headers NAME-client-protocol.h on TARGET's include path. Every protocol must be found.
+# headers NAME-client-protocol.h on TARGET's own include path. Every protocol must be found.
 function(olvenar_wayland_protocols TARGET)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/wayland-protocols)
   file(MAKE_DIRECTORY ${out})
@@ -43,7 +43,7 @@ function(olvenar_wayland_protocols TARGET)
       COMMENT "Generating the client code of the Wayland protocol ${name}")
     target_sources(${TARGET} PRIVATE ${out}/${name}-client-protocol.h ${out}/${name}-protocol.c)
   endforeach()
-  target_include_directories(${TARGET} PUBLIC ${out})
+  target_include_directories(${TARGET} PRIVATE ${out})
 endfunction()
 
 # Whether every protocol of NAMES is installed; VAR is set to TRUE or FALSE.

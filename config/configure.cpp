@@ -33,8 +33,14 @@ int RegisterConfigClasses(HINSTANCE)
 
 static BOOL InitConfigureDialog(HWND dialog)
 {
+    char unreadableText[256];
+
     LoadSaverTexts();
     LoadSettings();
+    /* A file that is there but cannot be read gives the defaults: the user is told before
+       taking them for the saved settings. */
+    if (GetProfileReadFailureText(unreadableText, sizeof unreadableText))
+        MessageBox(dialog, unreadableText, SaverTitle, MB_OK | MB_ICONEXCLAMATION);
     SetDlgItemInt(dialog, IDC_INTERVAL, SaverSettings.Speed, FALSE);
     SendDlgItemMessage(dialog, IDC_PWPROTECTED, BM_SETCHECK, SaverSettings.PWProtected, 0);
     SetPasswordButtonWindow = GetDlgItem(dialog, IDC_SETPASSWORD);

@@ -2,6 +2,7 @@
 #include "config/config.h"
 
 #include "olvenar.h"
+#include "shell/saver_names.h"
 #include "shell/shell.h"
 
 SAVERSETTINGS SaverSettings;
@@ -15,7 +16,7 @@ char ChangePasswordCaption[30];
 char OldPasswordWrongText[255];
 
 const char SaverTitle[40] = "OLVENAR: DAD 4";
-const char CollectionSection[] = "Screen Saver.Olvenar";
+const char CollectionSection[] = COLLECTION_SECTION;
 char HelpFileName[14] = "olvenar.hlp";
 char NoHelpText[256] = "Die Hilfe kann nicht angezeigt werden: Die Hilfedatei olvenar.hlp fehlt oder ist besch\xE4" "digt.";
 const char SettingsNotSavedText[] = "Die Einstellungen konnten nicht gespeichert werden.";

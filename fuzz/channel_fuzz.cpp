@@ -27,8 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto from_saver = plat::guard::parse_from_saver(bytes);
     check_round_trip(data, size, from_saver);
     if (from_saver && from_saver->kind != Kind::Heartbeat && from_saver->kind != Kind::Captured &&
-        from_saver->kind != Kind::MayEnd)
+        from_saver->kind != Kind::MayEnd && from_saver->kind != Kind::MayEndTyped)
         std::abort();
+    // A typed text is never longer than a password box takes, and has no zero in it.
+    if (from_saver && plat::guard::typed_text(*from_saver).find('\0') != std::string_view::npos) std::abort();
     check_round_trip(data, size, plat::guard::parse_from_guardian(bytes));
 
     if (size == 0 || size > 4096) return 0;

@@ -2,18 +2,22 @@
 
 #include <X11/XKBlib.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <functional>
+#include <utility>
 
+#include "channel/guard_channel.h"
 #include "cover.h"
+#include "decisions.h"
 #include "input_forward.h"
+#include "backend/x11/base/x11_error_trap.h"
 #include "backend/x11/base/x11_idle.h"
 #include "kernel/instance_lock.h"
 #include "protection.h"
@@ -23,35 +27,46 @@
 namespace guardian {
 namespace {
 
+using namespace std::chrono_literals;
 constexpr auto kGrabRetry = 50ms;       // while the input is not held
 constexpr auto kGiveUpHold = 1s;        // unprotected, a hold not had this long ends the saver
 constexpr auto kRaiseEvery = 2s;        // against restacking that nothing reports
 constexpr auto kRaiseEarly = 1s;        // awake anyway, a raise due this soon is made at once
 constexpr int kEventsPerLook = 512;     // then the signals and the saver get their turn
+constexpr int kPacketsPerLook = 64;     // of the saver's, in one waking; the rest at the next
 
 class Guard {
 public:
-    Guard(Display* display, const GuardOptions& options, Cover cover)
-        : display_(display), options_(options), cover_(std::move(cover)), protection_(options.profile_dir) {}
+    Guard(Display* display, const GuardOptions& options, Cover cover, int signals)
+        : display_(display), options_(options), cover_(std::move(cover)), protection_(options.profile_dir),
+          signals_(signals) {}
 
-    int run(int signals);
+    int run();
 
 private:
     void start_saver(bool again);
-    void take_signals(int signals);
+    void take_signals();
     void take_x_events();
-    void take_channel();
+    // At most `limit` packets; the saver's whole queue once it has ended.
+    void take_channel(int limit = kPacketsPerLook);
+    void take_leave(plat::guard::Message& leave);
+    void take_saver_end();
     void check_times(Clock::time_point now);
     // The saver failed: how it ended, or why it was ended.
     void failed(const std::string& what);
     void end(int code) { exit_code_ = code; }
     void end_on_request();
     void hold_input(Clock::time_point now);
+    std::function<bool()> protection() {
+        return [this] { return protection_.read(); };
+    }
 
     Display* display_;
     const GuardOptions& options_;
     Cover cover_;
     Protection protection_;
+    SignalReader signals_;
+    Decisions decisions_;
     InputForward forward_;
     SaverWatch saver_;
     std::optional<Clock::time_point> restart_at_;
@@ -65,18 +80,21 @@ private:
 };
 
 void Guard::start_saver(bool again) {
-    std::string why;
+    decisions_.saver_started();
     protection_.read();
-    if (!saver_.start(options_.program, cover_.window(), pointer_, protection_.last_reading(), again, why)) failed(why);
+    const plat::Result<void> started =
+        saver_.start(options_.program, cover_.window(), pointer_, protection_.last_reading(), again);
+    if (!started) failed(started.error().reason);
 }
 
 void Guard::failed(const std::string& what) {
     // A saver that ended because the display went is no fault of its own: the lost
     // connection is told, once, by the guardian's handler.
     XSync(display_, False);
-    const auto delay = saver_.stop_after_fault();
+    const auto ran_for = saver_.kill();
     forward_.reset();
-    if (!protection_.read()) {
+    const Decision next = decisions_.after_failure(what, protection_.read(), ran_for);
+    if (next.action == Action::EndUnlocked) {
         std::fprintf(stderr, "olvenar: the saver %s; the screen is not locked, so the saver ends\n", what.c_str());
         end(1);
         return;
@@ -84,46 +102,59 @@ void Guard::failed(const std::string& what) {
     cover_.blacken();
     XFlush(display_);
     std::fprintf(stderr, "olvenar: the saver %s; the screen stays locked and a new saver starts in %.1f s\n", what.c_str(),
-                 std::chrono::duration<double>(delay).count());
-    restart_at_ = Clock::now() + delay;
+                 std::chrono::duration<double>(next.delay).count());
+    restart_at_ = Clock::now() + next.delay;
 }
 
 void Guard::end_on_request() {
     quit_requested_ = true;
-    // The saver ends as it does when asked (a settings write gives up at once), then the
-    // screen is let go: the user's own processes may end the guardian.
-    saver_.end();
+    // The saver ends as it does when asked, then the screen is let go: the user's own
+    // processes may end the guardian.
+    saver_.ask_to_end();
+    signals_.wait_for_end(saver_, decisions_, protection());
     end(0);
 }
 
-void Guard::take_signals(int signals) {
-    signalfd_siginfo info{};
-    bool child = false;
-    while (::read(signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-        if (info.ssi_signo == SIGCHLD) child = true;
-        else quit_requested_ = true;
-    }
-    if (quit_requested_) {
+void Guard::take_signals() {
+    const SignalReader::Read got = signals_.read(saver_, decisions_, protection());
+    if (got.quit) {
         end_on_request();
         return;
     }
-    if (!child) return;
-    // Whatever is left on the channel (the leave to end) comes before the end itself.
+    if (got.child && saver_.running()) take_saver_end();
+}
+
+void Guard::take_saver_end() {
     const auto ending = saver_.ended();
     if (!ending) return;
-    if (saver_.may_end() && ending->clean) {
+    // Whatever it sent before its end (the leave to end) comes before the end itself: all
+    // of it, as a process that has ended sends no more.
+    take_channel(INT_MAX);
+    if (exit_code_ || !saver_.running()) return;
+    const Decision d = decisions_.on_saver_end({ending->clean, ending->how});
+    if (d.action == Action::LetGo) {
         saver_.forget();
         end(0);
         return;
     }
-    failed(ending->how + (saver_.may_end() ? "" : " without leave to end"));
+    failed(d.why);
 }
 
-void Guard::take_channel() {
+void Guard::take_channel(int limit) {
     bool captured = false;
-    const bool well = saver_.take_channel(captured);
+    const bool well = saver_.take_channel(limit, captured, [this](plat::guard::Message& m) { take_leave(m); });
     if (captured) cover_.let_picture_go();
-    if (!well) failed("sent what no saver sends");
+    if (!well && saver_.running()) failed("sent what no saver sends");
+}
+
+// The saver's rules let it end; the guardian's must too: the switch and the password as
+// they are at this moment, checked here with the program's own scramble.
+void Guard::take_leave(plat::guard::Message& leave) {
+    const bool protection = protection_.read();
+    const bool right = protection && protection_.password_right(plat::guard::typed_text(leave));
+    plat::guard::clear(leave);
+    const Decision d = decisions_.on_leave_to_end(protection, right);
+    if (d.action == Action::SaverFailed) failed(d.why);
 }
 
 void Guard::take_x_events() {
@@ -198,7 +229,7 @@ void Guard::check_times(Clock::time_point now) {
     }
 }
 
-int Guard::run(int signals) {
+int Guard::run() {
     protection_.read();
     Window root = 0, child = 0;
     int wx = 0, wy = 0;
@@ -215,13 +246,12 @@ int Guard::run(int signals) {
         if (!cover_.holds()) wake = std::min(wake, next_grab_);
         if (saver_.running()) wake = std::min(wake, saver_.patience_ends() + 1ms);
         if (restart_at_) wake = std::min(wake, *restart_at_);
-        std::array<pollfd, 3> fds{{{ConnectionNumber(display_), POLLIN, 0}, {signals, POLLIN, 0}, {-1, POLLIN, 0}}};
-        fds[2].fd = saver_.channel();
+        std::array<pollfd, 3> fds{{{ConnectionNumber(display_), POLLIN, 0}, {signals_.fd(), POLLIN, 0}, {saver_.channel(), POLLIN, 0}}};
         // Only what the wait found readable is read: a saver's heartbeat costs one read here.
         XFlush(display_);
         const bool queued = XEventsQueued(display_, QueuedAlready) > 0;
         if (!queued) ::poll(fds.data(), fds.size(), milliseconds_until(wake, Clock::now()));
-        if (fds[1].revents) take_signals(signals);
+        if (fds[1].revents) take_signals();
         if (exit_code_) break;
         if (fds[2].revents) take_channel();
         if (exit_code_) break;
@@ -231,34 +261,48 @@ int Guard::run(int signals) {
     return *exit_code_;
 }
 
+// A cover the server could not make in full (its picture, its window) covers nothing.
+std::optional<Cover> make_cover(Display* display, std::string& why) {
+    // Earlier errors are counted as ever, not taken for the cover's.
+    XSync(display, False);
+    plat::X11ErrorTrap trap;
+    std::optional<Cover> cover = Cover::open(display, why);
+    if (!cover) return cover;
+    if (const auto error = trap.first_error(display)) {
+        why = "the X server refused it: " + *error;
+        return std::nullopt;
+    }
+    return cover;
+}
+
 }  // namespace
 
 int guard_screen(Display* display, const GuardOptions& options) {
     Protection start_check(options.profile_dir);
     if (const auto why = start_check.unreadable()) {
         // Better no saver than one that would not know whether to ask for the password.
-        std::fprintf(stderr, "olvenar: cannot read the settings (%s); the saver does not start\n", why->c_str());
+        std::fprintf(stderr, "olvenar: the saver does not start, as its settings cannot be read: %s\n", why->c_str());
         return 1;
     }
     const plat::InstanceLock lock(options.instance_lock);
     if (lock.other_running()) return 0;
-    const int signals = watch_signals();
-    if (signals < 0) {
-        std::fprintf(stderr, "olvenar: cannot watch for signals; the saver does not start\n");
+    const plat::Result<int> signals = watch_signals();
+    if (!signals) {
+        std::fprintf(stderr, "olvenar: %s; the saver does not start\n", signals.error().reason.c_str());
         return 1;
     }
     // Held keys repeat as presses alone, which the saver tells from new presses.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
     plat::end_server_blanking(display);
     std::string why;
-    std::optional<Cover> cover = Cover::open(display, why);
+    std::optional<Cover> cover = make_cover(display, why);
     if (!cover) {
         std::fprintf(stderr, "olvenar: cannot cover the screen: %s\n", why.c_str());
         return 1;
     }
-    Guard guard(display, options, std::move(*cover));
-    const int code = guard.run(signals);
-    ::close(signals);
+    Guard guard(display, options, std::move(*cover), *signals);
+    const int code = guard.run();
+    ::close(*signals);
     return code;
 }
 

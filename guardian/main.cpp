@@ -4,21 +4,25 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "backend/x11/base/x11_display_open.h"
 #include "guard.h"
+#include "kernel/dpi_option.h"
 #include "kernel/instance_lock.h"
 #include "kernel/product.h"
-#include "kernel/profile_store.h"
+#include "kernel/profile_reader.h"
 #include "kernel/xdg_folders.h"
 #include "program_path.h"
 #include "protection.h"
+#include "shell/saver_names.h"
+#include "x_errors.h"
 #ifdef OLVENAR_WAYLAND
 #include "backend/wayland/probe/wayland_offers.h"
 #include "wayland_guard.h"
@@ -26,19 +30,11 @@
 
 namespace {
 
-// The program's own rule for saver mode: the command line, its words joined by blanks, is
-// "/s", "-s" or "s" in either case.
+// The program's own rule for saver mode, over its command line: the words joined by blanks.
 bool is_saver_command_line(int argc, char** argv) {
     std::string line;
     for (int i = 1; i < argc; ++i) line += (i > 1 ? " " : "") + std::string(argv[i]);
-    for (const char* form : {"/s", "-s", "s"}) {
-        if (line.size() != std::strlen(form)) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < line.size(); ++i)
-            same = same && std::tolower(static_cast<unsigned char>(line[i])) == form[i];
-        if (same) return true;
-    }
-    return false;
+    return IsSaverCommandLine(line.c_str());
 }
 
 bool is_set(const char* variable) {
@@ -52,9 +48,36 @@ int lost_display(Display* display) {
     std::_Exit(1);
 }
 
-// Another client's requests on the cover (destroying it, reparenting it) make errors for
-// the guardian's own requests: they are answered by the events, never by ending.
-int ignore_error(Display*, XErrorEvent*) { return 0; }
+bool wayland_session() {
+    const char* type = std::getenv("XDG_SESSION_TYPE");
+    return is_set("WAYLAND_DISPLAY") || (type && std::string_view(type) == "wayland");
+}
+
+// The saver on X11 under its guardian; never the unguarded program.
+int guard_x11_screen(const std::filesystem::path& saver) {
+    // The saver would refuse it only once the screen is covered.
+    if (const auto dpi = plat::dpi_from_environment(); !dpi) {
+        std::fprintf(stderr, "olvenar: %s\n", dpi.error().reason.c_str());
+        return 2;
+    }
+    XSetIOErrorHandler(lost_display);
+    // Told here, once: the program is not started to fail on the same display again.
+    const auto opened = plat::open_x11_display(std::getenv("DISPLAY"));
+    if (!opened) {
+        std::fprintf(stderr, "olvenar: %s\n", opened.error().reason.c_str());
+        return 1;
+    }
+    Display* display = *opened;
+    // Another client's requests on the cover (destroying it, reparenting it) make errors for
+    // the guardian's own requests: they are answered by the events, and counted.
+    guardian::count_x_errors();
+    const auto lock = plat::display_lock_path(std::getenv("DISPLAY"));
+    if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", lock.error().reason.c_str());
+    const guardian::GuardOptions options{saver, plat::default_profile_dir(), lock.value_or("")};
+    const int code = guardian::guard_screen(display, options);
+    XCloseDisplay(display);
+    return code;
+}
 
 // One of the saver's programs, or none with one line that says it is missing.
 std::optional<std::filesystem::path> installed(std::string_view name) {
@@ -65,8 +88,9 @@ std::optional<std::filesystem::path> installed(std::string_view name) {
     return path;
 }
 
-// `/s` on a Wayland session: the compositor's session lock where it offers one, never the
-// X11 guardian through XWayland, whose grabs do not keep keys from Wayland's own clients.
+// `/s` on a Wayland session: the compositor's session lock where it offers one, an overlay
+// where the screen need not be locked, never the X11 guardian through XWayland, whose grabs
+// do not keep keys from Wayland's own clients.
 int save_on_wayland() {
 #ifdef OLVENAR_WAYLAND
     const std::filesystem::path profile = plat::default_profile_dir();
@@ -77,7 +101,8 @@ int save_on_wayland() {
     }
     const auto offers = plat::wayland_offers();
     if (!offers) {
-        std::fprintf(stderr, "olvenar: cannot reach the Wayland compositor of WAYLAND_DISPLAY\n");
+        std::fprintf(stderr, "olvenar: cannot reach this session's Wayland compositor (WAYLAND_DISPLAY), and the X11 "
+                             "lock would not hold on a Wayland session; the saver does not start\n");
         return 1;
     }
     guardian::WaylandCoverKind cover = guardian::WaylandCoverKind::Lock;
@@ -101,7 +126,8 @@ int save_on_wayland() {
     const guardian::GuardOptions options{*saver, profile, lock.value_or("")};
     return guardian::supervise_wayland(options, cover);
 #else
-    std::fprintf(stderr, "olvenar: this build has no saver for Wayland sessions\n");
+    std::fprintf(stderr, "olvenar: this build has no saver for Wayland sessions, and the X11 lock would not hold on "
+                         "one; the saver does not start\n");
     return 1;
 #endif
 }
@@ -113,22 +139,16 @@ int main(int argc, char** argv) {
     plat::set_product({"olvenar", "olvenar", "Olvenar"});
     // What the guardian tells its savers comes from the guardian alone.
     for (const char* name : {"OLVENAR_GUARDIAN", "OLVENAR_GUARDIAN_AGAIN", "OLVENAR_WAYLAND_OVERLAY"}) ::unsetenv(name);
-    // On Wayland the saver locks the session, on X11 it runs guarded; a trial window or no
-    // display at all is the program's own business.
-    const bool saver_mode = is_saver_command_line(argc, argv) && !is_set("OLVENAR_WINDOWED");
-    if (saver_mode && is_set("WAYLAND_DISPLAY")) return save_on_wayland();
-    if (saver_mode && is_set("DISPLAY")) {
-        const auto saver = installed(guardian::kSaverName);
-        if (!saver) return 127;
-        XSetIOErrorHandler(lost_display);
-        if (Display* display = XOpenDisplay(nullptr)) {
-            XSetErrorHandler(ignore_error);
-            const auto lock = plat::display_lock_path(std::getenv("DISPLAY"));
-            if (!lock) std::fprintf(stderr, "olvenar: no instance lock, %s\n", lock.error().reason.c_str());
-            const guardian::GuardOptions options{*saver, plat::default_profile_dir(), lock.value_or("")};
-            const int code = guardian::guard_screen(display, options);
-            XCloseDisplay(display);
-            return code;
+    // Where the saver runs and what locks the screen, chosen here alone. On a Wayland session
+    // the compositor's own lock, or nothing: the X11 guard is no lock there (XWayland hands
+    // the keys to the compositor's own windows and bindings). On X11 the saver runs guarded.
+    // A trial window, or no display system at all, is the program's own business.
+    if (is_saver_command_line(argc, argv) && !is_set("OLVENAR_WINDOWED")) {
+        if (wayland_session()) return save_on_wayland();
+        if (is_set("DISPLAY")) {
+            const auto saver = installed(guardian::kSaverName);
+            if (!saver) return 127;
+            return guard_x11_screen(*saver);
         }
     }
     const auto program = installed(guardian::kProgramName);

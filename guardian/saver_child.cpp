@@ -62,9 +62,9 @@ SaverChild::Ending ending_of(int status) {
 
 }  // namespace
 
-std::optional<SaverChild> SaverChild::start(const std::filesystem::path& program, unsigned long window,
-                                            std::pair<int, int> pointer, const std::optional<std::string>& settings,
-                                            bool again, std::string& why) {
+plat::Result<SaverChild> SaverChild::start(const std::filesystem::path& program, unsigned long window,
+                                           std::pair<int, int> pointer, const std::optional<std::string>& settings,
+                                           bool again) {
     // The settings in sealed memory of the saver's own, never in a file.
     int settings_fd = -1;
     if (settings) {
@@ -83,8 +83,7 @@ std::optional<SaverChild> SaverChild::start(const std::filesystem::path& program
     } settings_closer{settings_fd};
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0) {
-        why = std::string("could not be given its channel: ") + std::strerror(errno);
-        return std::nullopt;
+        return plat::failed(std::string("could not be given its channel: ") + std::strerror(errno));
     }
     // Without the page the saver's heartbeats come as packets, as they always may.
     std::optional<plat::guard::BeatPage> beats = plat::guard::BeatPage::create();
@@ -109,10 +108,10 @@ std::optional<SaverChild> SaverChild::start(const std::filesystem::path& program
     const pid_t guardian = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
-        why = std::string("could not be started: ") + std::strerror(errno);
+        const int error = errno;
         ::close(ends[0]);
         ::close(ends[1]);
-        return std::nullopt;
+        return plat::failed(std::string("could not be started: ") + std::strerror(error));
     }
     if (pid == 0) become_saver(path.c_str(), argv, env.data(), ends[1], settings_fd, beat_fd, guardian);
     ::close(ends[1]);

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "base/result.h"
 #include "channel/guard_beat.h"
 
 namespace guardian {
@@ -19,14 +20,14 @@ using Clock = std::chrono::steady_clock;
 
 class SaverChild {
 public:
-    // Starts the program; again: after a fault, on the black cover, with no intro. None,
-    // with the reason, when it cannot be started.
+    // Starts the program; again: after a fault, on the black cover, with no intro. The
+    // reason when it cannot be started.
     // pointer: where the pointer is on the cover, which the saver's first motion is
     // measured from.
     // settings: control.ini as the guardian last read it.
-    static std::optional<SaverChild> start(const std::filesystem::path& program, unsigned long window,
-                                           std::pair<int, int> pointer, const std::optional<std::string>& settings,
-                                           bool again, std::string& why);
+    static plat::Result<SaverChild> start(const std::filesystem::path& program, unsigned long window,
+                                          std::pair<int, int> pointer, const std::optional<std::string>& settings,
+                                          bool again);
     SaverChild(SaverChild&& other) noexcept;
     SaverChild& operator=(SaverChild&&) = delete;
     SaverChild(const SaverChild&) = delete;

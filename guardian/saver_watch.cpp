@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "channel/guard_channel.h"
 #include "supervision.h"
 
 namespace guardian {
@@ -12,22 +11,28 @@ namespace guardian {
 using plat::guard::Kind;
 using plat::guard::Received;
 
-bool SaverWatch::start(const std::filesystem::path& program, unsigned long window, std::pair<int, int> pointer,
-                       const std::optional<std::string>& settings, bool again, std::string& why) {
+plat::Result<void> SaverWatch::start(const std::filesystem::path& program, unsigned long window,
+                                     std::pair<int, int> pointer, const std::optional<std::string>& settings,
+                                     bool again) {
     saver_.reset();
-    may_end_ = false;
-    std::optional<SaverChild> started = SaverChild::start(program, window, pointer, settings, again, why);
-    if (!started) return false;
-    saver_.emplace(std::move(*started));
+    channel_open_ = false;
+    plat::Result<SaverChild> started = SaverChild::start(program, window, pointer, settings, again);
+    if (!started) return started.error();
+    saver_.emplace(std::move(started).value());
     channel_open_ = true;
     last_sign_ = Clock::now();
     signs_ = 0;
     last_beat_.reset();
-    return true;
+    return {};
 }
 
-bool SaverWatch::take_channel(bool& captured) {
-    while (saver_ && channel_open_) {
+bool SaverWatch::from_saver(pid_t sender) const {
+    return saver_ && sender > 0 && (sender == saver_->pid() || ::getpgid(sender) == saver_->pid());
+}
+
+bool SaverWatch::take_channel(int limit, bool& captured,
+                              const std::function<void(plat::guard::Message&)>& on_leave) {
+    for (int i = 0; i < limit && saver_ && channel_open_; ++i) {
         plat::guard::Message m;
         const Received got = plat::guard::receive_from_saver(saver_->channel(), m);
         if (got == Received::Nothing) return true;
@@ -40,7 +45,8 @@ bool SaverWatch::take_channel(bool& captured) {
         last_sign_ = Clock::now();
         if (m.kind == Kind::Heartbeat) ++signs_;
         if (m.kind == Kind::Captured) captured = true;
-        if (m.kind == Kind::MayEnd) may_end_ = true;
+        if (m.kind == Kind::MayEnd || m.kind == Kind::MayEndTyped) on_leave(m);
+        plat::guard::clear(m);
     }
     return true;
 }
@@ -65,34 +71,19 @@ std::optional<std::string> SaverWatch::hung(Clock::time_point now) const {
     return signs_ > 0 ? "gave no sign of life for 2 s and was killed" : "did not start within 10 s and was killed";
 }
 
-Clock::duration SaverWatch::stop_after_fault() {
+void SaverWatch::ask_to_end() const {
+    if (saver_) plat::guard::send_message(saver_->channel(), {.kind = Kind::End});
+}
+
+std::chrono::milliseconds SaverWatch::kill() {
+    std::chrono::milliseconds ran_for{0};
     if (saver_) {
         saver_->kill();
-        if (Clock::now() - saver_->started() > kHealthy) failures_ = 0;
+        ran_for = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - saver_->started());
         saver_.reset();
     }
     channel_open_ = false;
-    const auto delay = kBackOff[std::min(failures_, kBackOff.size() - 1)];
-    ++failures_;
-    return delay;
-}
-
-void SaverWatch::end() {
-    if (!saver_) return;
-    plat::guard::send_message(saver_->channel(), {.kind = Kind::End});
-    const auto deadline = Clock::now() + kEndWait;
-    while (Clock::now() < deadline && !saver_->ended()) ::usleep(5000);
-    saver_.reset();
-}
-
-std::optional<SaverChild::Ending> SaverWatch::ended() {
-    if (!saver_) return std::nullopt;
-    bool captured = false;
-    if (!take_channel(captured)) {
-        saver_->kill();
-        return SaverChild::Ending{false, "sent what no saver sends", std::nullopt};
-    }
-    return saver_->ended();
+    return ran_for;
 }
 
 }  // namespace guardian

@@ -1,7 +1,7 @@
 /* The password scramble: every password is upper-cased and scrambled in place, and only
    scrambled forms are stored and compared. Other programs share the stored form, so the
    scramble must stay exactly as it is. */
-#include "password/password.h"
+#include "password/scramble.h"
 
 /* Whether a step's result may stand: no control characters, no blank, none of the
    characters that the profile file's syntax gives a meaning (= [ ]). */

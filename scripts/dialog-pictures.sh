@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the pictures of the dialogs in docs/pictures/ with the headless driver: the same
+# Makes the pictures of the dialogs (and one of the clock) in docs/pictures/ with the headless driver: the same
 # build gives the same pixels. Usage: scripts/dialog-pictures.sh [path/to/olvenar-headless]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -63,5 +63,10 @@ shoot change-password-first '1000 key Alt+S\n' 360x240 ''
 # A disabled button: the configure dialog's "Setze Kennwort..." while protection is off.
 printf '[Screen Saver.Olvenar Dad4]\nPWProtected=0\n' >"$work/control.ini"
 "$bin" --screen 400x300 --profile-dir "$work" --shot "500:$out/configure-dialog.png" --stop-after 600 /c \
+  >/dev/null 2>&1 || [ $? -eq 124 ]
+# The saver itself, for the README: black at once, then two seconds of the clock in a bold face.
+printf '[Screen Saver.Olvenar]\nintroType=-2\n[Screen Saver.Olvenar Dad4]\nFontHeight=-40\nFontWeight=700\nFontFaceName=Arial\n' \
+  >"$work/control.ini"
+"$bin" --screen 480x270 --start 2027-01-04T09:41:00 --profile-dir "$work" --shot "2000:$out/clock.png" --stop-after 2100 /s \
   >/dev/null 2>&1 || [ $? -eq 124 ]
 echo "pictures in $out"

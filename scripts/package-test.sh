@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder, unpacks it into a scratch root, runs the
 # installed programs from there, checks the desktop entry, the software centres' data and the
-# icons, and has lintian check the package.
-#   scripts/package-test.sh [BUILD_DIR]
+# icons, and has lintian check the package. The build installed under another prefix finds
+# its help too. With --install (for a system that is there to be thrown away), the package
+# is also installed with apt, tried from /usr and removed again.
+#   scripts/package-test.sh [BUILD_DIR] [--install]
 set -euo pipefail
+install=0
+[ "${2:-}" != --install ] || install=1
+[ $# -le 1 ] || [ "$install" = 1 ] || { echo "usage: $0 [BUILD_DIR] [--install]" >&2; exit 2; }
 build=$(cd "${1:-build}" && pwd)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 scratch=$(mktemp -d)
@@ -14,6 +19,31 @@ deb=$(ls "$scratch"/out/olvenar_*.deb)
 echo "package: $(basename "$deb")"
 
 root="$scratch/root"
+
+# Opens the settings of the program PROGRAM on a display of its own, presses Alt+S for the
+# change-password dialog and F1 in it, and waits for the help window of that dialog's topic.
+help_on_display() {
+  local program=$1 home="$scratch/home" display="" server pid status=0
+  # The change-password button is live only with protection on.
+  mkdir -p "$home/config/olvenar"
+  printf '[Screen Saver.Olvenar Dad4]\nPWProtected=1\n' >"$home/config/olvenar/control.ini"
+  # The server picks a free display and tells it once it takes clients.
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+  server=$!
+  for _ in $(seq 300); do display=$(cat "$scratch/display"); [ -n "$display" ] && break; sleep 0.1; done
+  [ -n "$display" ] || { echo "FAIL: Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
+  display=":$display"
+  # What xdotool waits for is bounded: a window that does not come fails the check.
+  local xdo=(timeout 30 env DISPLAY="$display" xdotool)
+  env DISPLAY="$display" HOME="$home" XDG_CONFIG_HOME="$home/config" "$program" >"$scratch/help.log" 2>&1 &
+  pid=$!
+  "${xdo[@]}" search --sync --name '^Olvenar: Dad 4$' windowfocus --sync key alt+s >/dev/null &&
+    "${xdo[@]}" search --sync --name 'Kennwort[.][.][.]$' windowfocus --sync key F1 >/dev/null &&
+    "${xdo[@]}" search --sync --name '^Hilfe - Kennwort' >/dev/null || status=$?
+  kill "$pid" "$server" 2>/dev/null || true
+  wait "$pid" "$server" 2>/dev/null || true
+  [ "$status" -eq 0 ] || { echo "FAIL: F1 in $program's change-password dialog showed no help"; cat "$scratch/help.log"; exit 1; }
+}
 dpkg -x "$deb" "$root"
 # Under /usr, whatever prefix the build was configured with.
 metainfo=usr/share/metainfo/invalid.olvenar.olvenar.metainfo.xml
@@ -25,13 +55,22 @@ for f in usr/bin/olvenar usr/bin/olvenar-headless usr/libexec/olvenar/olvenar-pr
   [ -e "$root/$f" ] || { echo "FAIL: the package lacks /$f"; exit 1; }
 done
 
-# The desktop entry and the software centres' data are valid (the screenshot's address is
-# not fetched).
+# The desktop entry and the software centres' data are valid; the data names no address.
 desktop-file-validate "$root/usr/share/applications/olvenar.desktop" ||
   { echo "FAIL: desktop-file-validate"; exit 1; }
 grep -q '^Exec=olvenar /s$' "$root/usr/share/applications/olvenar.desktop" ||
   { echo "FAIL: the desktop entry has no action that starts the saver"; exit 1; }
-appstreamcli validate --no-net "$root/$metainfo" || { echo "FAIL: appstreamcli validate"; exit 1; }
+# The validator of Debian 13 warns that the data names no homepage: the project has no
+# address of its own yet, so that warning alone is explained. Any other warning or error fails.
+status=0
+report=$(appstreamcli validate --no-net "$root/$metainfo" 2>&1) || status=$?
+echo "$report"
+unexplained=$(grep -E '^[EW]:' <<<"$report" | grep -v ': url-homepage-missing$' || true)
+if [ -n "$unexplained" ] || { [ "$status" -ne 0 ] && ! grep -q ': url-homepage-missing$' <<<"$report"; }; then
+  echo "FAIL: appstreamcli validate"
+  exit 1
+fi
+! grep -q '://' "$root/$metainfo" || { echo "FAIL: the metainfo names an address"; exit 1; }
 grep -q "<release version=\"$version\"" "$root/$metainfo" || { echo "FAIL: the metainfo's release is not $version"; exit 1; }
 for page in olvenar olvenar-headless; do
   zcat "$root/usr/share/man/man1/$page.1.gz" | head -1 | grep -q "\"olvenar $version\"" ||
@@ -63,8 +102,12 @@ PY
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2 libx11 libfreetype libfontconfig libpng; do
+for lib in libx11 libfreetype libfontconfig libpng; do
   grep -q "$lib" <<<"$depends" || { echo "FAIL: Depends lacks $lib: $depends"; exit 1; }
+done
+# The display is plain Xlib: no SDL, and none of the sound libraries that came with it.
+for lib in libsdl2 libasound libpulse; do
+  grep -q "$lib" <<<"$depends" && { echo "FAIL: Depends has $lib: $depends"; exit 1; }
 done
 
 # The installed driver runs a preview into a folder of its own, touching no settings.
@@ -83,9 +126,32 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/olvenar" /s 2>/dev/null || stat
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/olvenar" --version)" = "olvenar (Olvenar: Dad 4) $version" ] ||
   { echo "FAIL: the installed saver's --version"; exit 1; }
 
+# F1 in the installed program's change-password dialog shows its help: the program in
+# libexec/ finds the help file in share/ of the tree it was unpacked into.
+help_on_display "$root/usr/bin/olvenar"
+# So does an install of the build under a prefix of its own, as under /usr/local.
+cmake --install "$build" --prefix "$scratch/local" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log"; exit 1; }
+help_on_display "$scratch/local/bin/olvenar"
+
+if [ "$install" = 1 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y "$deb" >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log"; echo "FAIL: apt-get install"; exit 1; }
+  help_on_display /usr/bin/olvenar
+  [ "$(olvenar --version)" = "olvenar (Olvenar: Dad 4) $version" ] || { echo "FAIL: the installed olvenar --version"; exit 1; }
+  files=$(dpkg-query -L olvenar | while read -r f; do [ -f "$f" ] && echo "$f"; done)
+  apt-get remove -y olvenar >>"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log"; echo "FAIL: apt-get remove"; exit 1; }
+  for f in $files; do [ ! -e "$f" ] || { echo "FAIL: $f is left after apt-get remove"; exit 1; }; done
+  # Nothing is left to purge: the package keeps no configuration files.
+  dpkg --purge olvenar >>"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log"; echo "FAIL: dpkg --purge after remove"; exit 1; }
+  ! dpkg-query -W olvenar >/dev/null 2>&1 || { echo "FAIL: dpkg still knows the package after its purge"; exit 1; }
+fi
+
 # Every tag lintian reports, informational and pedantic ones too, is either fixed or one of
-# these, each for the reason given (none is left at present):
+# these, each for the reason given:
 explained=(
+  # Debian 13's lintian runs appstreamcli, which warns of the missing homepage (see above);
+  # every other finding of appstreamcli fails this script already.
+  appstream-metadata-validation-failed
 )
 report=$(lintian -I --pedantic --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges" || true)
 [ -z "$report" ] || echo "$report"

@@ -4,6 +4,7 @@
 #include "clock/clock.h"
 #include "config/config.h"
 #include "olvenar.h"
+#include "shell/saver_names.h"
 
 HINSTANCE AppInstance;
 char SaverSection[40];
@@ -34,7 +35,7 @@ int SaverEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int /*
         PreviousMessageFilter = SetWindowsHook(WH_MSGFILTER, HelpHookInstance);
     }
 
-    if (!lstrcmpi(commandLine, "/s") || !lstrcmpi(commandLine, "-s") || !lstrcmpi(commandLine, "s")) {
+    if (IsSaverCommandLine(commandLine)) {
         if (!CreateSaverWindow(instance, previous)) {
             exitCode = 0;
         } else {

@@ -521,10 +521,16 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR f
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, int size, LPCSTR file);
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file);
 // Why the latest WritePrivateProfileString returned FALSE, as one German sentence in
-// Windows-1252 for a message box ("Der Datentr\xE4ger ist voll.", "Die Datei ist
-// schreibgesch\xFCtzt.", "Die Datei ist gesperrt.", or a general one); the empty text when
-// that write succeeded. Copies at most size - 1 characters and a zero; returns the length.
+// Windows-1252 for a message box ("Der Datentr\xE4ger ist voll.", "Die Datei PATH ist
+// schreibgesch\xFCtzt.", "Die Datei PATH ist gesperrt.", or a general one; the file by its
+// name alone where its path does not fit); the empty text when that write succeeded.
+// Copies at most size - 1 characters and a zero; returns the length.
 int GetProfileWriteFailureText(LPSTR buffer, int size);
+// When the latest profile look-up found the file there but could not read it, so that the
+// defaults stand in for its values: one German sentence for a message box that says so
+// ("Die Datei PATH kann nicht gelesen werden. Es werden die Standardeinstellungen
+// gezeigt."); the empty text otherwise. Copies as GetProfileWriteFailureText does.
+int GetProfileReadFailureText(LPSTR buffer, int size);
 
 int lstrcmp(LPCSTR a, LPCSTR b);
 int lstrcmpi(LPCSTR a, LPCSTR b);

@@ -88,6 +88,10 @@ public:
     virtual void tick_handled(const Surface&) {}
     // Called once the program's entry has returned, with the screen as it was left.
     virtual void program_ended(const Surface&) {}
+    // The program has read the text of a password box (to check it). A guarded backend keeps
+    // the last one, wiped when the next comes, and hands it to its guardian with the leave to
+    // end: the guardian checks the password again itself.
+    virtual void password_read(std::string_view /*text*/) {}
 
     virtual void pointer(int& x, int& y) const = 0;
     // Whether the pointer's place is known. A display that learns it only when the pointer

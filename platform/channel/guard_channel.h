@@ -1,6 +1,6 @@
 // The private channel between the guardian, which holds the screen and the input, and the
-// saver it runs: fixed-size packets on a socket pair (SOCK_SEQPACKET), parsed strictly on
-// both sides. Nothing that does not parse is acted on.
+// saver it runs: packets of a fixed size for each kind on a socket pair (SOCK_SEQPACKET),
+// parsed strictly on both sides. Nothing that does not parse is acted on.
 #pragma once
 
 #include <array>
@@ -8,12 +8,18 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
+#include <vector>
 
 namespace plat::guard {
 
 constexpr std::uint8_t kVersion = 1;
 constexpr std::size_t kPacketSize = 20;
-using Packet = std::array<std::uint8_t, kPacketSize>;
+// A password box takes 20 characters: the leave to end carries at most that many.
+constexpr std::size_t kMaxTyped = 20;
+// The leave to end with the typed text: the packet and then the text, zero past its end.
+constexpr std::size_t kTypedPacketSize = kPacketSize + kMaxTyped;
+using Packet = std::vector<std::uint8_t>;
 
 enum class Kind : std::uint8_t {
     // From the guardian: the input its grabs deliver, and the request to end.
@@ -26,7 +32,8 @@ enum class Kind : std::uint8_t {
     // From the saver.
     Heartbeat = 16,   // alive and taking input; at least once a second
     Captured = 17,    // the desktop's picture has been read: the guardian may let it go
-    MayEnd = 18,      // the saver's own rules let it close; its clean exit follows
+    MayEnd = 18,      // the saver's own rules let it close with no password typed; its clean exit follows
+    MayEndTyped = 19,  // the same after the password typed last: code, its length (0-20); typed, the text
 };
 
 struct Message {
@@ -35,8 +42,17 @@ struct Message {
     std::uint32_t state = 0;
     std::int32_t x = 0;
     std::int32_t y = 0;
+    std::array<char, kMaxTyped> typed{};  // MayEndTyped alone; zero past its length
     friend bool operator==(const Message&, const Message&) = default;
 };
+
+// The leave to end with that text (cut to kMaxTyped characters, as the password box would).
+Message may_end_typed(std::string_view typed);
+// The typed text of a MayEndTyped; empty for every other kind.
+std::string_view typed_text(const Message& message);
+// Overwrites what a message or a buffer held (a typed password), in a way the compiler keeps.
+void clear(Message& message);
+void clear(std::span<std::uint8_t> bytes);
 
 Packet encode(const Message& message);
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +26,24 @@ std::vector<std::filesystem::path> help_search_dirs(const char* override_path, c
     if (!program_dir.empty()) dirs.push_back(program_dir);
     if (!data_dir.empty()) dirs.push_back(data_dir);
     return dirs;
+}
+
+std::filesystem::path installed_data_dir(const std::filesystem::path& program_dir,
+                                         const std::vector<std::filesystem::path>& program_install_dirs,
+                                         const std::filesystem::path& data_install_dir) {
+    std::filesystem::path dir = program_dir.lexically_normal();
+    if (!dir.has_filename()) dir = dir.parent_path();
+    for (const std::filesystem::path& install_dir : program_install_dirs) {
+        const std::vector<std::filesystem::path> tail(install_dir.begin(), install_dir.end());
+        std::vector<std::filesystem::path> parts(dir.begin(), dir.end());
+        if (tail.empty() || install_dir.is_absolute() || parts.size() <= tail.size() ||
+            !std::equal(tail.begin(), tail.end(), parts.end() - static_cast<std::ptrdiff_t>(tail.size())))
+            continue;
+        std::filesystem::path prefix;
+        for (auto it = parts.begin(); it != parts.end() - static_cast<std::ptrdiff_t>(tail.size()); ++it) prefix /= *it;
+        return (prefix / data_install_dir).lexically_normal();
+    }
+    return {};
 }
 
 bool plain_file_name(std::string_view name) {

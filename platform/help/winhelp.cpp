@@ -20,7 +20,7 @@ std::optional<Topic> load_topic(LPCSTR file, DWORD context) {
     if (!file) return std::nullopt;
     const std::filesystem::path beside = program_dir();
     const auto dirs = help_search_dirs(std::getenv(product_variable("HELP_PATH").c_str()), beside,
-                                       beside.empty() ? beside : (beside / OLVENAR_HELP_FROM_BIN).lexically_normal());
+                                       installed_data_dir(beside, {OLVENAR_BIN_DIR, OLVENAR_PROGRAM_DIR}, OLVENAR_HELP_DIR));
     const auto path = find_help_file(file, dirs);
     if (!path) return std::nullopt;
     const auto bytes = read_help_bytes(*path);

@@ -24,6 +24,8 @@ struct KernelState {
     ProfileOverrides overrides;
     FailSet failing;
     WriteFailure last_profile_write = WriteFailure::none;  // for GetProfileWriteFailureText
+    std::filesystem::path last_profile_file;               // the file of that write, to name it
+    bool told_read_failure = false;                        // a profile that cannot be read is told once
     ModuleRegistry modules;
     std::uint32_t rand_state = 1;
     std::vector<std::string> registered_messages;

@@ -1,15 +1,12 @@
-// One profile file's lines: finding sections and keys, and editing single lines in place.
+// One profile file's lines: finding sections and keys. The edits are profile_edit.cpp's.
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "kernel/ansi_case.h"
+#include "kernel/profile_lines.h"
 #include "kernel/profile_store.h"
 
-namespace plat {
-namespace {
-
-constexpr std::string_view blanks = " \t";
+namespace plat::lines {
 
 std::string_view trim(std::string_view s) {
     const auto first = s.find_first_not_of(blanks);
@@ -21,13 +18,6 @@ bool same_name(std::string_view a, std::string_view b) { return compare_ignore_c
 
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
-struct Line {
-    std::size_t begin = 0;     // first byte of the text
-    std::size_t text_end = 0;  // first byte of the terminator
-    std::size_t end = 0;       // one past the terminator (none on a last line without one)
-};
-
-// CR LF, LF and a bare CR each end a line, so CR CR is two line ends.
 Line line_at(std::string_view bytes, std::size_t pos) {
     Line line{pos, pos, pos};
     while (line.text_end < bytes.size() && !is_line_end(bytes[line.text_end])) ++line.text_end;
@@ -58,7 +48,6 @@ std::string_view terminator_of(std::string_view bytes, const Line& line) {
     return bytes.substr(line.text_end, line.end - line.text_end);
 }
 
-// The terminator of the line before the one starting at pos; empty for the first line.
 std::string_view terminator_before(std::string_view bytes, std::size_t pos) {
     if (pos == 0) return {};
     if (bytes[pos - 1] == '\n' && pos >= 2 && bytes[pos - 2] == '\r') return bytes.substr(pos - 2, 2);
@@ -77,12 +66,6 @@ std::string_view header_name(std::string_view text) {
     return trim(inner.substr(0, inner.find(']')));
 }
 
-// A key line's key and value, trimmed; nothing for comments, blank lines and other text.
-struct Entry {
-    std::string_view key;
-    std::string_view value;
-};
-
 std::optional<Entry> entry_of(std::string_view text) {
     const std::string_view t = trim(text);
     if (t.empty() || t.front() == ';') return std::nullopt;
@@ -93,40 +76,11 @@ std::optional<Entry> entry_of(std::string_view text) {
     return Entry{key, trim(t.substr(eq + 1))};
 }
 
-// Adds lines after `after` (at the start of the file when there is none), each ending as
-// that line does. A last line without a terminator first gets its neighbour's.
-void add_lines(std::string& bytes, const Line* after, std::span<const std::string> added) {
-    std::string text;
-    std::string_view terminator = "\n";
-    std::size_t pos = 0;
-    if (after) {
-        pos = after->end;
-        terminator = terminator_of(bytes, *after);
-        if (terminator.empty()) {
-            terminator = terminator_before(bytes, after->begin);
-            if (terminator.empty()) terminator = "\n";
-            text += terminator;
-        }
-    }
-    for (const std::string& line : added) {
-        text += line;
-        text += terminator;
-    }
-    bytes.insert(pos, text);
-}
+}  // namespace plat::lines
 
-bool has_line_break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+namespace plat {
 
-// Only what reads back as the same section, key and value is written: anything else would
-// change other lines or vanish.
-bool writable(std::string_view section, std::string_view key, std::string_view value) {
-    if (section.empty() || key.empty()) return false;
-    if (has_line_break(section) || has_line_break(key) || has_line_break(value)) return false;
-    if (section.find(']') != std::string_view::npos) return false;
-    return key.find('=') == std::string_view::npos && key.front() != '[' && key.front() != ';';
-}
-
-}  // namespace
+using namespace lines;
 
 ProfileFile::ProfileFile(std::string bytes) : bytes_(std::move(bytes)) { index(); }
 
@@ -157,12 +111,7 @@ std::optional<ProfileFile::Section> ProfileFile::find_section(std::string_view n
     return found;
 }
 
-namespace {
-
-struct Found {
-    Line line;
-    Entry entry;
-};
+namespace lines {
 
 std::optional<Found> find_key(std::string_view bytes, std::size_t body, std::size_t end, std::string_view key) {
     if (key.empty()) return std::nullopt;
@@ -181,7 +130,7 @@ std::optional<Found> find_key(std::string_view bytes, std::size_t body, std::siz
     return std::nullopt;
 }
 
-}  // namespace
+}  // namespace lines
 
 std::optional<std::string> ProfileFile::get(std::string_view section, std::string_view key) const {
     const auto found = find_section(trim(section));
@@ -189,53 +138,6 @@ std::optional<std::string> ProfileFile::get(std::string_view section, std::strin
     const auto line = find_key(bytes_, found->body, found->end, trim(key));
     if (!line) return std::nullopt;
     return std::string(line->entry.value);
-}
-
-void ProfileFile::set(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
-    section = trim(section);
-    key = trim(key);
-    if (value && !writable(section, key, *value)) return;
-    const auto found = find_section(section);
-    const auto line = found ? find_key(bytes_, found->body, found->end, key) : std::nullopt;
-    if (!value) {
-        if (!line) return;
-        bytes_.erase(line->line.begin, line->line.end - line->line.begin);
-    } else if (line) {
-        // Keep the key as the file spells it, and the line's own terminator.
-        std::string text(line->entry.key);
-        text += '=';
-        text += *value;
-        bytes_.replace(line->line.begin, line->line.text_end - line->line.begin, text);
-    } else {
-        std::string entry(key);
-        entry += '=';
-        entry += *value;
-        if (found) {
-            // After the section's last non-blank line, so blank separators stay before the next one.
-            Line last = line_at(bytes_, found->header);
-            for (std::size_t pos = found->body; pos < found->end;) {
-                const Line l = line_at(bytes_, pos);
-                if (!is_blank(bytes_, l)) last = l;
-                pos = l.end;
-            }
-            add_lines(bytes_, &last, std::span(&entry, 1));
-        } else {
-            std::vector<std::string> added;
-            const Line last = last_line(bytes_);
-            if (!bytes_.empty() && !is_blank(bytes_, last)) added.emplace_back();
-            added.push_back("[" + std::string(section) + "]");
-            added.push_back(std::move(entry));
-            add_lines(bytes_, bytes_.empty() ? nullptr : &last, added);
-        }
-    }
-    index();
-}
-
-void ProfileFile::remove_section(std::string_view section) {
-    const auto found = find_section(trim(section));
-    if (!found) return;
-    bytes_.erase(found->header, found->end - found->header);
-    index();
 }
 
 }  // namespace plat

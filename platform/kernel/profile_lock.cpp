@@ -1,5 +1,7 @@
 #include "kernel/profile_lock.h"
 
+#include "kernel/profile_load.h"
+
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -82,12 +84,6 @@ bool same_state(const std::optional<struct stat>& a, const std::optional<struct 
 }
 
 }  // namespace
-
-bool same_file_state(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
 
 Result<void> lock_for_write(int fd, const fs::path& lock_path, const fs::path& file,
                             const std::function<bool()>& write_under_way, const std::function<bool()>& quitting) {

@@ -11,9 +11,6 @@
 
 namespace plat {
 
-// Whether two looks at a file saw the same version of it: the same inode, size and times.
-bool same_file_state(const struct stat& a, const struct stat& b);
-
 // Takes the exclusive lock on fd. The wait blocks, so the lock goes round the waiting
 // writers in turn, but wakes every few milliseconds: it gives up after a second in which
 // the file did not change and no write was under way (a stuck holder), after ten seconds

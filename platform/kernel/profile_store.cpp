@@ -1,5 +1,5 @@
-// The folder of profile files: plain names only, bounded reads, and writes that are atomic,
-// serialised across processes and keep the file's owner and rights.
+// The folder of profile files: writes that are atomic, serialised across processes and keep
+// the file's owner and rights. The reads are the reader's (profile_reader.cpp).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/file_replace.h"
+#include "kernel/profile_load.h"
 #include "kernel/profile_lock.h"
 #include "kernel/profile_store.h"
 #include "kernel/xdg_folders.h"
@@ -24,211 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Far beyond any real profile; a bigger file is not one of ours and is neither read nor rewritten.
-constexpr std::size_t max_file_size = 16u << 20;
 // A new file holds a scrambled password: owner only.
 constexpr mode_t new_file_mode = 0600;
 // What mkostemp puts in place of the six X of a temporary file's name.
 constexpr std::string_view temp_suffix = ".XXXXXX";
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    // Closes now, for callers that must see the result.
-    bool close() {
-        const int rc = ::close(std::exchange(fd_, -1));
-        // Linux frees the descriptor even when close is interrupted.
-        return rc == 0 || errno == EINTR;
-    }
-
-private:
-    int fd_;
-};
-
-int open_file(const fs::path& path, int flags, mode_t mode = 0) {
-    int fd;
-    do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-std::string because(const fs::path& path, int error) { return path.string() + ": " + std::strerror(error); }
-
-// What a failed call's errno means to the user; no rights count as `denied`.
-WriteFailure failure_of(int error, WriteFailure denied) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return WriteFailure::disk_full;
-    case EROFS:
-        return WriteFailure::read_only_disk;
-    case EACCES:
-    case EPERM:
-        return denied;
-    case EFBIG:
-        return WriteFailure::too_big;
-    default:
-        return WriteFailure::other;
-    }
-}
-
-WriteError write_error(std::string_view doing, const fs::path& path, int error, WriteFailure denied) {
-    return {std::string(doing) + because(path, error), failure_of(error, denied)};
-}
-
-bool plain_name(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
-}
-
-// A store without a folder (no home to put one in) reaches no file rather than the working one.
-std::optional<fs::path> path_in(const fs::path& dir, std::string_view file) {
-    if (dir.empty() || !plain_name(file)) return std::nullopt;
-    return dir / std::string(file);
-}
-
-// A file as found: absent, or present with its bytes and its state when it was read.
-struct Existing {
-    bool present = false;
-    std::string bytes;
-    struct stat st {};
-    Fd fd;
-};
-
-bool read_all(int fd, std::string& out) {
-    std::array<char, 64 * 1024> buffer;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        if (out.size() + static_cast<std::size_t>(n) > max_file_size) {  // grew meanwhile
-            errno = EFBIG;
-            return false;
-        }
-        out.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-}
-
-// The reason when the file is there but cannot be used: unreadable, not a plain file, too big.
-Result<Existing, WriteError> load(const fs::path& path) {
-    Existing out;
-    // Non-blocking so a FIFO in the file's place cannot hang the open.
-    out.fd = Fd(open_file(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
-    if (!out.fd) {
-        if (errno == ENOENT) return out;
-        return write_error({}, path, errno, WriteFailure::unreadable);
-    }
-    if (::fstat(out.fd.get(), &out.st) != 0) {
-        return write_error({}, path, errno, WriteFailure::unreadable);
-    }
-    if (!S_ISREG(out.st.st_mode)) {
-        return WriteError{path.string() + ": not a plain file", WriteFailure::unreadable};
-    }
-    if (static_cast<std::uintmax_t>(out.st.st_size) > max_file_size) {
-        return WriteError{path.string() + ": over 16 MiB, not a profile", WriteFailure::too_big};
-    }
-    out.present = true;
-    out.bytes.reserve(static_cast<std::size_t>(out.st.st_size));
-    if (!read_all(out.fd.get(), out.bytes)) {
-        WriteError refused = write_error({}, path, errno, WriteFailure::unreadable);
-        if (refused.failure == WriteFailure::other) refused.failure = WriteFailure::unreadable;
-        return refused;
-    }
-    return out;
-}
-
-// The exclusive lock, waiting a moment for another process's write to end.
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-bool sync_file(int fd) {
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR) return false;
-    }
-    return true;
-}
-
-// A temporary file beside the target, removed again unless it was renamed into place.
-class TempFile {
-public:
-    explicit TempFile(std::string path) : path_(std::move(path)), fd_(::mkostemp(path_.data(), O_CLOEXEC)) {
-        if (!fd_) path_.clear();
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile() {
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
-    explicit operator bool() const { return static_cast<bool>(fd_); }
-    int fd() const { return fd_.get(); }
-
-    bool fill(std::string_view bytes, mode_t mode) {
-        // fchmod, not the creation mode, so the umask cannot narrow an existing file's rights.
-        return write_all(fd_.get(), bytes) && ::fchmod(fd_.get(), mode) == 0 && sync_file(fd_.get()) && fd_.close();
-    }
-    bool rename_to(const fs::path& target) {
-        if (::rename(path_.c_str(), target.c_str()) != 0) return false;
-        path_.clear();
-        return true;
-    }
-
-private:
-    std::string path_;
-    Fd fd_;
-};
-
-void sync_dir(const fs::path& dir) {
-    const Fd fd(open_file(dir, O_RDONLY | O_DIRECTORY));
-    // The new file is already in place; a failed flush of the folder only weakens what
-    // survives a crash, so it does not fail the write.
-    if (fd) sync_file(fd.get());
-}
-
-// Where a write lands: the file itself, or for a link (into a dotfiles folder, say) what it
-// points to, each relative link read from its own folder, so that the link stays.
-std::optional<fs::path> write_target(fs::path path, std::string& why) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) {
-            if (errno == ENOENT) return path;
-            why = because(path, errno);
-            return std::nullopt;
-        }
-        if (!S_ISLNK(st.st_mode)) return path;
-        std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
-        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) {
-            why = because(path, n < 0 ? errno : ENAMETOOLONG);
-            return std::nullopt;
-        }
-        const fs::path points_to(std::string(link.data(), static_cast<std::size_t>(n)));
-        path = points_to.is_absolute() ? points_to : path.parent_path() / points_to;
-    }
-    why = because(path, ELOOP);
-    return std::nullopt;
-}
 
 bool is_temp_name(std::string_view name, std::string_view prefix) {
     if (name.size() != prefix.size() + temp_suffix.size() || !name.starts_with(prefix)) return false;
@@ -276,79 +77,17 @@ bool write_under_way(const fs::path& target) {
     return found;
 }
 
-// The file's owner and group stay; only root can give a file away, so another user's file
-// is refused rather than taken over.
-bool keep_owner(int fd, const struct stat& existing, const fs::path& path, std::string& why) {
-    struct stat made {};
-    if (::fstat(fd, &made) != 0) {
-        why = because(path, errno);
-        return false;
-    }
-    if (made.st_uid == existing.st_uid && made.st_gid == existing.st_gid) return true;
-    if (::fchown(fd, existing.st_uid, existing.st_gid) == 0) return true;
-    why = path.string() + ": belongs to another user or group, and writing it would take it over";
-    return false;
-}
-
 }  // namespace
 
-// The file is held open, so its inode cannot be reused for another file that would then
-// look unchanged.
-struct ProfileStore::Loaded {
-    std::string file;
-    struct stat st;
-    Fd fd;
-    ProfileFile profile;
-};
-
-ProfileStore::ProfileStore(std::filesystem::path dir) : dir_(std::move(dir)) {}
-
-void ProfileStore::seed_reading(std::string_view file, std::string bytes) {
-    // No file state matches the zeroed one: the next look-up reads the file if it can.
-    loaded_.reset(new Loaded{std::string(file), {}, Fd(), ProfileFile(std::move(bytes))});
-}
+ProfileStore::ProfileStore(std::filesystem::path dir) : reader_(std::move(dir)) {}
 
 ProfileStore::~ProfileStore() = default;
 
-std::optional<std::string> ProfileStore::read(std::string_view file) const {
-    const auto path = path_in(dir_, file);
-    if (!path) return std::nullopt;
-    auto existing = load(*path);
-    if (!existing || !existing->present) return std::nullopt;
-    return std::move(existing->bytes);
-}
-
-std::optional<std::string> ProfileStore::get(std::string_view file, std::string_view section,
-                                             std::string_view key) const {
-    const auto path = path_in(dir_, file);
-    if (!path) return std::nullopt;
-    const bool seen = loaded_ && loaded_->file == file;
-    const bool hold = hold_last_reading_ && seen;
-    struct stat now {};
-    if (::stat(path->c_str(), &now) != 0) {
-        if (hold) return loaded_->profile.get(section, key);
-        loaded_.reset();
-        return std::nullopt;
-    }
-    if (!seen || !same_file_state(loaded_->st, now)) {
-        auto existing = load(*path);
-        // Emptied is how a truncation looks; a real edit leaves the file's text.
-        const bool usable = existing && existing->present &&
-                            !(existing->bytes.empty() && seen && !loaded_->profile.bytes().empty());
-        if (!usable && hold) return loaded_->profile.get(section, key);
-        loaded_.reset();
-        if (!existing || !existing->present) return std::nullopt;
-        loaded_.reset(new Loaded{std::string(file), existing->st, std::move(existing->fd),
-                                 ProfileFile(std::move(existing->bytes))});
-    }
-    return loaded_->profile.get(section, key);
-}
-
 WriteResult ProfileStore::write(std::string_view file, std::string_view section, std::optional<std::string_view> key,
                                 std::optional<std::string_view> value) {
-    const auto path = path_in(dir_, file);
+    const auto path = path_in(reader_.dir(), file);
     if (!path) {
-        if (dir_.empty())
+        if (reader_.dir().empty())
             return WriteError{"no folder for " + std::string(file) + ": the user has no home folder", WriteFailure::other};
         return WriteError{std::string(file) + ": not a plain file name", WriteFailure::other};
     }
@@ -360,22 +99,23 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
         if (probe.bytes().empty())
             return WriteError{path->string() + ": a name or value that does not fit on one line", WriteFailure::other};
     }
-    if (const Result<void> made = make_private_folders(dir_); !made) {
+    if (const Result<void> made = make_private_folders(reader_.dir()); !made) {
         const WriteFailure failure = failure_of(errno, WriteFailure::read_only_folder);
-        return WriteError{made.error().reason, failure};
+        return WriteError{path->string() + ": " + made.error().reason, failure};
     }
     std::string why;
     // Read-only is enough for flock, and works on a lock file that another user made.
-    const fs::path lock_path = dir_ / ("." + std::string(file) + ".lock");
+    const fs::path lock_path = reader_.dir() / ("." + std::string(file) + ".lock");
     const Fd lock(open_file(lock_path, O_RDONLY | O_CREAT | O_NOFOLLOW, 0600));
-    if (!lock) return write_error("cannot open the lock ", lock_path, errno, WriteFailure::read_only_folder);
-    give_to_folder_owner(lock.get(), dir_);
+    if (!lock)
+        return write_error(path->string() + ": cannot open its lock ", lock_path, errno, WriteFailure::read_only_folder);
+    give_to_folder_owner(lock.get(), reader_.dir());
     // Where the write lands, as it stands while waiting; read again once the lock is had.
     const fs::path watched = write_target(*path, why).value_or(*path);
     if (const Result<void> locked =
             lock_for_write(lock.get(), lock_path, watched, [&] { return write_under_way(watched); }, quitting_);
         !locked)
-        return WriteError{locked.error().reason, WriteFailure::locked};
+        return WriteError{path->string() + ": " + locked.error().reason, WriteFailure::locked};
 
     const auto target = write_target(*path, why);
     if (!target) return WriteError{why, WriteFailure::other};
@@ -397,7 +137,9 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
 
     const fs::path target_dir = target->parent_path();
     TempFile temp((target_dir / ("." + target->filename().string() + std::string(temp_suffix))).string());
-    if (!temp) return write_error("cannot make a temporary file in ", target_dir, errno, WriteFailure::read_only_folder);
+    if (!temp)
+        return write_error(target->string() + ": cannot make a temporary file in ", target_dir, errno,
+                           WriteFailure::read_only_folder);
     if (existing->present ? !keep_owner(temp.fd(), existing->st, *target, why)
                           : !give_to_folder_owner(temp.fd(), target_dir)) {
         if (why.empty()) why = target->string() + ": cannot give it to its folder's owner";
@@ -405,17 +147,12 @@ WriteResult ProfileStore::write(std::string_view file, std::string_view section,
     }
     const mode_t mode = existing->present ? existing->st.st_mode & 07777 : new_file_mode;
     if (!temp.fill(profile.bytes(), mode))
-        return write_error("cannot write a temporary file in ", target_dir, errno, WriteFailure::other);
+        return write_error(target->string() + ": cannot write a temporary file in ", target_dir, errno,
+                           WriteFailure::other);
     // Refused only for the file itself (immutable, or a sticky folder's file of another user).
     if (!temp.rename_to(*target)) return write_error({}, *target, errno, WriteFailure::read_only_file);
     sync_dir(target_dir);
     return {};
-}
-
-std::optional<std::string> profile_unusable(const std::filesystem::path& file) {
-    const auto existing = load(file);
-    if (existing) return std::nullopt;
-    return existing.error().reason;
 }
 
 }  // namespace plat

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "kernel/profile_reader.h"
 
 namespace plat {
 
@@ -71,7 +72,7 @@ struct WriteError {
 // What a write did: done (or nothing to change), or the error.
 using WriteResult = Result<void, WriteError>;
 
-// The folder of profile files and the rules for reaching them.
+// The folder of profile files and the rules for reaching them: the reader's, and writes.
 class ProfileStore {
 public:
     explicit ProfileStore(std::filesystem::path dir);
@@ -79,20 +80,15 @@ public:
     ProfileStore(const ProfileStore&) = delete;
     ProfileStore& operator=(const ProfileStore&) = delete;
 
-    const std::filesystem::path& dir() const { return dir_; }
-    // The file's bytes; nothing when it is missing, unreadable or not a plain file name.
-    std::optional<std::string> read(std::string_view file) const;
-    // A look-up; the file is read and parsed again only when it changed on disk.
-    std::optional<std::string> get(std::string_view file, std::string_view section, std::string_view key) const;
-    // For a guard, whose rules must not be switched off by breaking the file: while on, a
-    // look-up in a file that has become unusable (gone, unreadable, not a plain file, over
-    // 16 MiB, or empty after it held text) answers from its last good reading instead of as
-    // if the file were empty. A file that changed and reads fine is read again. Writes
-    // always work from what is on disk. Off by default.
-    void hold_last_reading(bool on) { hold_last_reading_ = on; }
-    // The file as another process (the guardian) read it last: while holding, look-ups
-    // answer from it until the file has been read well here.
-    void seed_reading(std::string_view file, std::string bytes);
+    const std::filesystem::path& dir() const { return reader_.dir(); }
+    std::optional<std::string> read(std::string_view file) const { return reader_.read(file); }
+    std::optional<std::string> get(std::string_view file, std::string_view section, std::string_view key) const {
+        return reader_.get(file, section, key);
+    }
+    // Why the last look-up found no value in a file that is there (ProfileReader::read_failure).
+    const std::optional<ProfileReader::ReadFailure>& read_failure() const { return reader_.read_failure(); }
+    void hold_last_reading(bool on) { reader_.hold_last_reading(on); }
+    void seed_reading(std::string_view file, std::string bytes) { reader_.seed_reading(file, std::move(bytes)); }
     // A write: serialised across processes, atomic (temporary file, flush, rename), keeping
     // the file's other bytes, its owner and its access rights; a new file is readable by its
     // owner only. key null removes the section, value null the key.
@@ -103,19 +99,8 @@ public:
     void set_quit_check(std::function<bool()> quitting) { quitting_ = std::move(quitting); }
 
 private:
-    struct Loaded;
-    std::filesystem::path dir_;
+    ProfileReader reader_;
     std::function<bool()> quitting_;
-    bool hold_last_reading_ = false;
-    mutable std::unique_ptr<Loaded> loaded_;  // the file last looked up, as it was parsed
 };
-
-// Why a profile file that exists cannot be used: not a plain file, unreadable, over 16 MiB;
-// nothing when it is fine or absent. For a guard that must not start without its settings.
-std::optional<std::string> profile_unusable(const std::filesystem::path& file);
-
-// An integer value as the profile reads it: an optional minus sign and leading decimal
-// digits (none: 0), reduced to the low 16 bits and returned as a signed 16-bit number.
-std::int16_t parse_profile_int(std::string_view text);
 
 }  // namespace plat

@@ -1,5 +1,5 @@
 // How the profile reads numbers.
-#include "kernel/profile_store.h"
+#include "kernel/profile_reader.h"
 
 namespace plat {
 

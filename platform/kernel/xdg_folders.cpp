@@ -34,21 +34,6 @@ Result<void> make_dir(const fs::path& dir) {
     return {};
 }
 
-std::optional<fs::path> home_dir() {
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return fs::path(home);
-    std::vector<char> buffer(4096);
-    for (;;) {
-        passwd entry{};
-        passwd* found = nullptr;
-        const int rc = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
-        if (rc == ERANGE && buffer.size() < (1u << 20)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (rc != 0 || !found || !entry.pw_dir || entry.pw_dir[0] != '/') return std::nullopt;
-        return fs::path(entry.pw_dir);
-    }
-}
 
 // The program's folder in the base folder the variable names, else in the default under home.
 fs::path xdg_folder(const char* variable, const char* under_home) {
@@ -59,6 +44,22 @@ fs::path xdg_folder(const char* variable, const char* under_home) {
 }
 
 }  // namespace
+
+std::optional<std::filesystem::path> home_dir() {
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return std::filesystem::path(home);
+    std::vector<char> buffer(4096);
+    for (;;) {
+        passwd entry{};
+        passwd* found = nullptr;
+        const int rc = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (rc == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (rc != 0 || !found || !entry.pw_dir || entry.pw_dir[0] != '/') return std::nullopt;
+        return std::filesystem::path(entry.pw_dir);
+    }
+}
 
 bool give_to_folder_owner(int fd, const fs::path& folder) {
     if (::geteuid() != 0) return true;

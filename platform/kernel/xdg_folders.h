@@ -3,11 +3,15 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "base/result.h"
 
 namespace plat {
+
+// The user's home: HOME when it is absolute, else the passwd entry's; none without either.
+std::optional<std::filesystem::path> home_dir();
 
 // The store's folder when none is given: $XDG_CONFIG_HOME/NAME, else ~/.config/NAME,
 // NAME the product's.

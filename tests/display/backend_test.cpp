@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "backend/sdl/sdl_backend.h"
+#include "backend/x11/x11_desktop_backend.h"
 #include "child_process.h"
 #include "kernel/product.h"
 #include "temp_folder.h"
@@ -26,6 +26,10 @@ using plat::InputKind;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
+// How long input or a change on the server is waited for: generous, for a loaded machine.
+constexpr auto kBound = 20s;
+// How long more input is looked for once what was expected came, or where none should come.
+constexpr auto kSettle = 300ms;
 
 class Backend : public ::testing::Test {
 protected:
@@ -39,11 +43,10 @@ protected:
         x_->set_root_picture(test_pattern(kWidth, kHeight));
         ::setenv("DISPLAY", server_->display().c_str(), 1);
         ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("SDL_VIDEODRIVER");
         // The backend names its window and finds its Compose cache by the product: the saver's
         // cache, shared rather than made anew for the tests.
         plat::set_product({"olvenar", "display_backend_tests", "Olvenar"});
-        auto opened = plat::SdlBackend::open({});
+        auto opened = plat::X11DesktopBackend::open({});
         ASSERT_TRUE(opened) << opened.error().reason;
         backend_ = std::move(opened).value();
         screen_ = std::make_unique<plat::Surface>(backend_->screen_width(), backend_->screen_height());
@@ -69,11 +72,18 @@ protected:
         return events;
     }
 
-    // The events of the given kinds among the input that has come within the time.
-    std::vector<InputEvent> input_of(std::initializer_list<InputKind> kinds, std::chrono::milliseconds within = 500ms) {
+    // The events of the given kinds, in order: waited for until the expected number of them
+    // has come (or kBound has passed), then what else comes within kSettle, so that an extra
+    // one is seen too.
+    std::vector<InputEvent> input_of(std::initializer_list<InputKind> kinds, std::size_t expected) {
         std::vector<InputEvent> out;
-        for (const InputEvent& e : input_within(within))
-            if (std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end()) out.push_back(e);
+        const auto take = [&](const std::vector<InputEvent>& events) {
+            for (const InputEvent& e : events)
+                if (std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end()) out.push_back(e);
+        };
+        const auto give_up = std::chrono::steady_clock::now() + kBound;
+        while (out.size() < expected && std::chrono::steady_clock::now() < give_up) take(input_within(50ms));
+        take(input_within(kSettle));
         return out;
     }
 
@@ -89,7 +99,7 @@ protected:
     const std::filesystem::path log_ = dir_ / "xvfb.log";
     std::unique_ptr<XServer> server_;
     std::unique_ptr<XClient> x_;
-    std::unique_ptr<plat::SdlBackend> backend_;
+    std::unique_ptr<plat::X11DesktopBackend> backend_;
     std::unique_ptr<plat::Surface> screen_;
 };
 
@@ -128,7 +138,40 @@ TEST_F(Backend, TopLevelWindowIsAnOrdinaryWindowShowingItsPartOfTheScreen) {
     EXPECT_EQ(shown.at(65, 25), pattern.at(165, 75));
 
     backend_->top_level_hidden(7);
-    EXPECT_TRUE(eventually([&] { return x_->viewable_windows().empty(); }, 2s));
+    EXPECT_TRUE(eventually([&] { return x_->viewable_windows().empty(); }, kBound));
+}
+
+// What the window manager reads of a window before it maps it: the title, the class the
+// desktop entry names, the icon, the owner, and the close button as the window's Close.
+TEST_F(Backend, TopLevelWindowIsDescribedToTheDesktopAndItsCloseButtonIsItsClose) {
+    backend_.reset();
+    const std::vector<std::uint32_t> icon(16 * 16, 0xFF00FF00u);
+    plat::DesktopOptions options;
+    options.icon = {16, 16, icon};
+    auto opened = plat::X11DesktopBackend::open(options);
+    ASSERT_TRUE(opened) << opened.error().reason;
+    backend_ = std::move(opened).value();
+    backend_->top_level_named(7, "Einstellungen f\xFCr Olvenar", 0);
+    backend_->top_level_shown(7, {100, 50, 400, 250}, false);
+    backend_->top_level_named(8, "Info", 7);
+    backend_->top_level_shown(8, {150, 80, 350, 200}, false);
+    const auto windows = x_->viewable_windows();
+    ASSERT_EQ(windows.size(), 2u);
+    const unsigned long main = windows[0].width == 300 ? windows[0].id : windows[1].id;
+    const unsigned long info = main == windows[0].id ? windows[1].id : windows[0].id;
+    EXPECT_EQ(x_->title(main), "Einstellungen f\u00fcr Olvenar");
+    EXPECT_EQ(x_->window_class(main), (std::pair<std::string, std::string>{"olvenar", "olvenar"}));
+    EXPECT_EQ(x_->icon_size(main), (std::pair{16, 16}));
+    EXPECT_EQ(x_->transient_for(main), 0u);
+    EXPECT_EQ(x_->title(info), "Info");
+    EXPECT_EQ(x_->transient_for(info), main);
+    const std::vector<std::string> states = x_->states(info);
+    EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_MODAL"), states.end());
+
+    x_->ask_to_close(main);
+    const auto closes = input_of({InputKind::Close}, 1);
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].window, 7);
 }
 
 TEST_F(Backend, PointerMovesAndButtonsAreInScreenTermsAndOwnMovesAreNotEchoed) {
@@ -136,7 +179,7 @@ TEST_F(Backend, PointerMovesAndButtonsAreInScreenTermsAndOwnMovesAreNotEchoed) {
     fill_screen(0);
     input_within(200ms);
     xdotool({"mousemove", "150", "80"});
-    auto moves = input_of({InputKind::PointerMove});
+    auto moves = input_of({InputKind::PointerMove}, 1);
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(moves.back().x, 150);
     EXPECT_EQ(moves.back().y, 80);
@@ -146,10 +189,10 @@ TEST_F(Backend, PointerMovesAndButtonsAreInScreenTermsAndOwnMovesAreNotEchoed) {
     backend_->pointer(x, y);
     EXPECT_EQ(x, 200);
     EXPECT_EQ(y, 120);
-    EXPECT_TRUE(input_of({InputKind::PointerMove}).empty());
+    EXPECT_TRUE(input_of({InputKind::PointerMove}, 0).empty());
 
     xdotool({"click", "3"});
-    const auto buttons = input_of({InputKind::ButtonDown, InputKind::ButtonUp});
+    const auto buttons = input_of({InputKind::ButtonDown, InputKind::ButtonUp}, 2);
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(buttons[0].kind, InputKind::ButtonDown);
     EXPECT_EQ(buttons[0].button, plat::Button::Right);
@@ -174,7 +217,7 @@ TEST_P(TypingInto, AWindowGivesKeysAndCharactersInOrder) {
     xdotool({"mousemove", "200", "100"});  // the keyboard follows the pointer without a window manager
     input_within(200ms);
     xdotool(GetParam().xdotool);
-    const auto got = input_of({InputKind::KeyDown, InputKind::Char});
+    const auto got = input_of({InputKind::KeyDown, InputKind::Char}, GetParam().expected.size());
     ASSERT_EQ(got.size(), GetParam().expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
         const InputEvent& want = GetParam().expected[i];
@@ -197,10 +240,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Typing{"Enter", {"key", "Return"}, nullptr, {key(0x0D), typed('\r')}},
                       Typing{"Escape", {"key", "Escape"}, nullptr, {key(0x1B), typed(0x1B)}},
                       Typing{"F1", {"key", "F1"}, nullptr, {key(0x70)}},
-                      // A key added where the keyboard had none has no place that gives it a code of its own.
-                      Typing{"Umlaut", {"key", "adiaeresis"}, "adiaeresis", {typed(0xE4)}},
-                      Typing{"Euro", {"key", "EuroSign"}, "EuroSign", {typed(0x80)}},
-                      Typing{"OutsideTheCodePage", {"key", "rightarrow"}, "rightarrow", {}}),
+                      // A key added where the keyboard had none has no place that gives it a code of
+                      // its own: it is still a key press, of the one code for such keys.
+                      Typing{"Umlaut", {"key", "adiaeresis"}, "adiaeresis", {key(0xFF), typed(0xE4)}},
+                      Typing{"Euro", {"key", "EuroSign"}, "EuroSign", {key(0xFF), typed(0x80)}},
+                      Typing{"OutsideTheCodePage", {"key", "rightarrow"}, "rightarrow", {key(0xFF)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Backend, SaverWindowCoversTheScreenKeepsTheInputAndReportsTheFocusLost) {
@@ -216,7 +260,7 @@ TEST_F(Backend, SaverWindowCoversTheScreenKeepsTheInputAndReportsTheFocusLost) {
     EXPECT_TRUE(x_->pointer_held_elsewhere());
 
     x_->take_focus();
-    const auto focus = input_of({InputKind::FocusLost, InputKind::FocusGained});
+    const auto focus = input_of({InputKind::FocusLost, InputKind::FocusGained}, 1);
     ASSERT_FALSE(focus.empty());
     EXPECT_EQ(focus.front().kind, InputKind::FocusLost);
     EXPECT_TRUE(x_->keyboard_held_elsewhere());
@@ -224,9 +268,9 @@ TEST_F(Backend, SaverWindowCoversTheScreenKeepsTheInputAndReportsTheFocusLost) {
 
     // The server may take this client's question before the backend's request.
     backend_->show_pointer(false);
-    EXPECT_TRUE(eventually([&] { return x_->pointer_invisible(); }, 2s));
+    EXPECT_TRUE(eventually([&] { return x_->pointer_invisible(); }, kBound));
     backend_->show_pointer(true);
-    EXPECT_TRUE(eventually([&] { return !x_->pointer_invisible(); }, 2s));
+    EXPECT_TRUE(eventually([&] { return !x_->pointer_invisible(); }, kBound));
 
     backend_->top_level_hidden(9);
     EXPECT_TRUE(eventually(
@@ -234,8 +278,8 @@ TEST_F(Backend, SaverWindowCoversTheScreenKeepsTheInputAndReportsTheFocusLost) {
             const auto left = x_->viewable_windows();
             return std::none_of(left.begin(), left.end(), [](const TopWindow& w) { return w.width == kWidth; });
         },
-        2s));
-    EXPECT_TRUE(eventually([&] { return !x_->keyboard_held_elsewhere(); }, 2s));
+        kBound));
+    EXPECT_TRUE(eventually([&] { return !x_->keyboard_held_elsewhere(); }, kBound));
 }
 
 TEST_F(Backend, WaitSleepsUntilTheDeadline) {

@@ -698,7 +698,8 @@ TEST_P(SaverCannotStart, SaysWhyInOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaverCannotStart,
     ::testing::Values(StartFailure{"NoDisplayAtAll", {}, 69, "olvenar-headless"},
-                      StartFailure{"UnreachableDisplay", {{"DISPLAY", ":4999"}}, 69, "needs a display"},
+                      // Its guard tells it, and starts nothing to fail again.
+                      StartFailure{"UnreachableDisplay", {{"DISPLAY", ":4999"}}, 1, "no X server listens there"},
                       StartFailure{"BadWindowSize", {{"OLVENAR_WINDOWED", "big"}}, 2, "OLVENAR_WINDOWED"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -234,7 +234,11 @@ TEST_P(SaverFault, NeverOpensTheScreen) {
     auto guardian = start_saver();
     ASSERT_TRUE(wait_for_guard(*guardian)) << guardian->err();
     Watcher watcher(server_->display(), desktop_);
-    std::mt19937 random(std::random_device{}());
+    // A failure is replayed with the seed it printed: OLVENAR_TEST_SEED.
+    const char* given = std::getenv("OLVENAR_TEST_SEED");
+    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+    std::printf("seed %u (OLVENAR_TEST_SEED)\n", seed);
+    std::mt19937 random(seed);
     for (int fault = 0; fault < faults; ++fault) {
         const int moment = fault == 0 ? 0 : static_cast<int>(random() % 4);
         if (moment >= 2) {
@@ -289,7 +293,7 @@ TEST_F(GuardedSaver, UnprotectedEndsWithItsSaver) {
     auto guardian = start_saver();
     ASSERT_TRUE(wait_for_guard(*guardian));
     ::kill(saver_of(guardian->pid()), SIGKILL);
-    EXPECT_EQ(guardian->wait_for_exit(1s), 1) << guardian->err();
+    EXPECT_EQ(guardian->wait_for_exit(kStartUp), 1) << guardian->err();
     EXPECT_TRUE(x_->viewable_windows().empty());
     EXPECT_NE(guardian->err().find("not locked"), std::string::npos) << guardian->err();
 }
@@ -508,7 +512,8 @@ TEST_F(GuardedSaver, AClickFloodGrowsNoMemoryAndTheEndSignalIsServed) {
     EXPECT_LT(after, before + 16 * 1024) << before << " KiB before, " << after << " KiB after";
 #endif
     guardian->signal(SIGTERM);
-    EXPECT_EQ(guardian->wait_for_exit(1s), 0) << guardian->err();
+    // The guardian gives the saver up to 3 s to end before it ends it: waited for generously.
+    EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
 }
 
 // ---- the settings file while the saver runs ----

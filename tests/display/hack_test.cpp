@@ -217,6 +217,25 @@ TEST_F(HackMode, TheFrameworksOptionsStandInFrontOfTheSettingsFile) {
     EXPECT_EQ(read_settings(), ini);
 }
 
+TEST_F(HackMode, ProtectionOnIsToldOnceToBeTheFrameworksBusiness) {
+    const std::string told = "olvenar: password protection is on, but in hack mode the framework's own lock applies "
+                             "(xscreensaver: its \"Lock screen after\" setting), not the saver's password\n";
+    for (const char* protection : {"1", "0"}) {
+        SCOPED_TRACE(protection);
+        window_ = std::make_unique<FrameworkWindow>(server_->display(), picture_);
+        ASSERT_TRUE(eventually([&] { return window_picture() == picture_; }, 5s));
+        write_settings(settings(-3, 100) + "PWProtected=" + protection + "\n");
+        auto saver = start_saver({"-window-id", window_->id()});
+        ASSERT_TRUE(eventually([&] { return window_picture() != picture_ || !saver->running(); }, kStartUp));
+        saver->signal(SIGTERM);
+        EXPECT_EQ(saver->wait_for_exit(kStartUp), kDiedBySigterm) << saver->err();
+        const std::string err = saver->err();
+        std::size_t times = 0;
+        for (auto at = err.find(told); at != std::string::npos; at = err.find(told, at + 1)) ++times;
+        EXPECT_EQ(times, protection == std::string("1") ? 1u : 0u) << err;
+    }
+}
+
 TEST_F(HackMode, AWrongOptionOrWindowIsToldInOneLine) {
     const std::vector<std::string> cases[] = {
         {"-window-id", "0x7fffffff"}, {"-window-id"}, {"-root", "-speed", "0"}, {"-root", "/s"}};

@@ -49,7 +49,7 @@ std::string read_file(const std::filesystem::path& file) {
 class IdleStart : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"xss-lock", "xautolock", "xset", "xdotool"})
+        for (const char* tool : {"xss-lock", "xset", "xdotool"})
             ASSERT_TRUE(find_on_path(tool)) << tool << " is not installed (scripts/install-deps.sh installs it)";
         ASSERT_EQ(start_display(dir_, kWidth, kHeight, server_, x_), "");
         x_->set_root_picture(desktop_);
@@ -115,6 +115,8 @@ TEST_F(IdleStart, XssLockStartsTheSaverAfterTheIdleTimeAndAKeyEndsIt) {
 }
 
 TEST_F(IdleStart, XautolockStartsTheSaverAsItsLocker) {
+    // Debian 12 has it; Debian 13 has no package xautolock.
+    if (!find_on_path("xautolock")) GTEST_SKIP() << "xautolock is not installed (package xautolock; not in Debian 13)";
     ChildProcess watcher("xautolock", {"-time", "1", "-locker", locker()}, env_, dir_ / "xautolock.err");
     ASSERT_TRUE(watcher.running()) << watcher.err();
     // Its shortest idle time is a minute; -locknow asks the running one to lock at once, and

@@ -115,5 +115,23 @@ TEST_F(TwoMonitors, TheTimeIsPlacedAcrossBothMonitors) {
     EXPECT_EQ(saver->wait_for_exit(20s), 0) << saver->err();
 }
 
+// A trial window stands in the middle of the first monitor, not across the two.
+TEST_F(TwoMonitors, TheTrialWindowIsCentredOnTheFirstMonitor) {
+    std::ofstream(dir_ / "config" / "olvenar" / "control.ini") << settings(-3, 60000);
+    Environment env = saver_environment(dir_, server_->display());
+    env["OLVENAR_WINDOWED"] = "640x480";
+    ChildProcess saver(OLVENAR_BIN, {"/s"}, env, dir_ / "saver.err");
+    const auto trial = [&] {
+        const auto windows = x_->viewable_windows();
+        return windows.size() == 1 && windows[0].width == 640 ? std::optional<TopWindow>(windows[0]) : std::nullopt;
+    };
+    ASSERT_TRUE(eventually([&] { return trial() || !saver.running(); }, 20s)) << saver.err();
+    ASSERT_TRUE(saver.running()) << saver.err();
+    EXPECT_EQ(trial()->x, (kLeftWidth - 640) / 2);
+    EXPECT_EQ(trial()->y, (kHeight - 480) / 2);
+    saver.signal(SIGTERM);
+    EXPECT_EQ(saver.wait_for_exit(20s), 0) << saver.err();
+}
+
 }  // namespace
 }  // namespace display_test

@@ -1,5 +1,6 @@
-// The two GNU options, --help and --version, with and without a display: what they print,
-// where, and with which exit code; every other command line keeps the saver's meaning.
+// The two GNU options, --help and --version, with and without a display: what they print
+// (the usage names the xscreensaver join too), where, and with which exit code; every other
+// command line keeps the saver's meaning.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -35,6 +36,7 @@ const OptionCase kCases[] = {
     // Only the whole command line counts; the rest is the saver's, which needs a display.
     {{"--help", "/s"}, Prints::Nothing, kNoDisplay},
     {{"--version", "--help"}, Prints::Nothing, kNoDisplay},
+    {{"--add-to-xscreensaver", "/s"}, Prints::Nothing, kNoDisplay},
     {{"-h"}, Prints::Nothing, kNoDisplay},
     {{"--bogus"}, Prints::Nothing, kNoDisplay},
     {{"/s"}, Prints::Nothing, kNoDisplay},
@@ -54,7 +56,8 @@ void expect_printed(Prints prints, const std::string& out, const std::string& wh
         // The saver's command lines, hack mode, the environment, and the other program.
         for (const char* word : {"/s", "/c", "-h", "-root", "-window-id", "-speed", "-intro", "-font-size",
                                  "XSCREENSAVER_WINDOW", "OLVENAR_WINDOWED", "OLVENAR_DPI", "OLVENAR_HELP_PATH",
-                                 "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "olvenar-headless"})
+                                 "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "olvenar-headless",
+                                 "--add-to-xscreensaver", "--remove-from-xscreensaver"})
             EXPECT_NE(out.find(word), std::string::npos) << what << " lacks " << word;
         break;
     case Prints::Version:

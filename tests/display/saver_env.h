@@ -2,7 +2,6 @@
 // the instance lock, and an environment that sends it to the test's X server only.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -41,16 +40,12 @@ inline void make_saver_dirs(const TempDir& dir) {
 // The variables that would send the saver elsewhere are cleared, the profile, the cache and
 // the instance lock are the test's own.
 inline Environment saver_environment(const TempDir& dir, const std::string& display) {
-    std::string lsan = std::getenv("LSAN_OPTIONS") ? std::getenv("LSAN_OPTIONS") : "";
-    lsan += std::string(lsan.empty() ? "" : ":") + "suppressions=" + OLVENAR_LSAN_SUPPRESSIONS + ":print_suppressions=0";
     return {{"DISPLAY", display},
             {"WAYLAND_DISPLAY", ""},
-            {"SDL_VIDEODRIVER", ""},
             {"OLVENAR_WINDOWED", ""},
             {"XDG_CONFIG_HOME", (dir / "config").string()},
             {"XDG_RUNTIME_DIR", (dir / "run").string()},
-            {"XDG_CACHE_HOME", (dir / "cache").string()},
-            {"LSAN_OPTIONS", lsan}};
+            {"XDG_CACHE_HOME", (dir / "cache").string()}};
 }
 
 // control.ini with the collection's intro kind and the saver's tick interval.

@@ -286,6 +286,19 @@ std::string XClient::title(unsigned long window) {
     return text;
 }
 
+std::pair<std::string, std::string> XClient::window_class(unsigned long window) {
+    Display* d = dpy(display_);
+    const WindowsMayVanish vanishing(d);
+    XClassHint hint{};
+    std::pair<std::string, std::string> names;
+    if (!XGetClassHint(d, window, &hint)) return names;
+    if (hint.res_name) names.first = hint.res_name;
+    if (hint.res_class) names.second = hint.res_class;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return names;
+}
+
 void XClient::ask_to_close(unsigned long window) {
     Display* d = dpy(display_);
     XEvent e{};

@@ -79,6 +79,9 @@ public:
     void close_window(unsigned long window);
     // The window's title as the desktop shows it (_NET_WM_NAME, UTF-8).
     std::string title(unsigned long window);
+    // The window's class (WM_CLASS): its instance and class names, by which the desktop
+    // finds its entry.
+    std::pair<std::string, std::string> window_class(unsigned long window);
     // Asks the window's program to close it, as a window manager's close button does.
     void ask_to_close(unsigned long window);
     // Whether the pointer's shape is wholly transparent.

@@ -1,5 +1,7 @@
 // The change-password dialog's states as the screen shows them: which labels are greyed,
 // whether OK is, and which button has the default frame.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "harness.h"

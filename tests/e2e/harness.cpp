@@ -116,7 +116,13 @@ RunResult run_configure(const TempDir& dir, const std::vector<std::string>& even
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("--");
     args.insert(args.end(), words.begin(), words.end());
-    return run_headless(args, env);
+    RunResult r = run_headless(args, env);
+    // 124: the driver stopped a program that still waited for input after the last event: a
+    // dialog the events should have closed stayed up. Said first in what a failing test shows.
+    if (r.exit_code == 124)
+        r.err = "exit 124: the program still waited for input when the events ran out (a dialog stayed up); events:\n" +
+                script + "driver's output:\n" + r.err;
+    return r;
 }
 
 std::string read_file(const std::filesystem::path& file) {

@@ -41,7 +41,8 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
 RunResult run_headless(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 
 // Runs the program in configure mode (the empty command line unless words are given) with
-// the profile in dir; the events, "key NAME" or "type TEXT" lines, come 200 ms apart.
+// the profile in dir; the events, "key NAME" or "type TEXT" lines, come 200 ms apart. Where
+// the program was still waiting when they ran out (exit 124), err says so first.
 RunResult run_configure(const TempDir& dir, const std::vector<std::string>& events,
                         const std::vector<std::string>& options = {}, const std::vector<std::string>& words = {},
                         const std::vector<std::string>& env = {});

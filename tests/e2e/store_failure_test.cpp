@@ -76,8 +76,10 @@ std::filesystem::path profile(const TempDir& dir) { return dir / "profile"; }
 struct Obstacle {
     const char* what;
     std::vector<std::string> options;  // for the driver
-    // Makes it; false when this machine cannot. Returns what undoes it.
+    // Makes it; false when it could not be made. Returns what undoes it.
     std::function<bool(const TempDir&, std::function<void()>&)> make;
+    // Why a machine may be unable to make it, or null where every machine can.
+    std::function<const char*()> may_lack = [] { return nullptr; };
 };
 
 const std::vector<Obstacle>& obstacles() {
@@ -98,6 +100,11 @@ const std::vector<Obstacle>& obstacles() {
              }
              undo = [d = profile(dir)] { ::chmod(d.c_str(), 0700); };
              return ::chmod(profile(dir).c_str(), 0500) == 0;
+         },
+         [] {
+             return ::geteuid() == 0 ? "root passes a folder's write bits, and the temporary folder's file system "
+                                       "takes no immutable flag"
+                                     : nullptr;
          }},
         // Another process sits on the lock: the write gives up after a second.
         {"the lock held by another", {},
@@ -113,6 +120,19 @@ const std::vector<Obstacle>& obstacles() {
          }},
     };
     return all;
+}
+
+// Makes the obstacle. One this machine cannot make is added to the skipped ones; one that
+// every machine can make and this one did not fails the test.
+bool made(const Obstacle& o, const TempDir& dir, std::function<void()>& undo, std::string& skipped) {
+    if (o.make(dir, undo)) return true;
+    if (undo) undo();
+    if (const char* why = o.may_lack()) {
+        skipped += std::string(o.what) + " (" + why + ")";
+    } else {
+        ADD_FAILURE() << "could not make " << o.what;
+    }
+    return false;
 }
 
 // The shots of one run: before OK, with the box up, after the box was closed.
@@ -171,17 +191,14 @@ const std::string kStored = "[Screen Saver.Olvenar Dad4]\nPWProtected=1\n\n[Scre
 
 TEST(StoreFailure, APasswordThatCannotBeStoredIsToldAndTheDialogStays) {
     std::map<std::string, std::vector<std::uint32_t>> boxes;
+    std::string skipped;
     for (const Obstacle& o : obstacles()) {
         SCOPED_TRACE(o.what);
         TempDir dir;
         std::filesystem::create_directory(profile(dir));
         write_file(profile(dir) / "control.ini", kStored);
         std::function<void()> undo;
-        if (!o.make(dir, undo)) {
-            if (undo) undo();
-            std::printf("skipped: cannot make %s here\n", o.what);
-            continue;
-        }
+        if (!made(o, dir, undo, skipped)) continue;
         // Old, new and repeat, then OK; Enter closes the box; Esc leaves the change-password
         // dialog, then the configure dialog, which writes nothing.
         const Seen seen = run_with(dir, o,
@@ -196,27 +213,26 @@ TEST(StoreFailure, APasswordThatCannotBeStoredIsToldAndTheDialogStays) {
     // Each says its own reason.
     for (auto a = boxes.begin(); a != boxes.end(); ++a)
         for (auto b = std::next(a); b != boxes.end(); ++b) EXPECT_NE(a->second, b->second) << a->first << " / " << b->first;
+    if (!skipped.empty()) GTEST_SKIP() << "not made on this machine: " << skipped;
 }
 
 TEST(StoreFailure, SettingsThatCannotBeSavedAreToldOnceAndTheDialogStays) {
     const std::string before = "; mine\n[Screen Saver.Olvenar Dad4]\nSpeed=250\n";
+    std::string skipped;
     for (const Obstacle& o : obstacles()) {
         SCOPED_TRACE(o.what);
         TempDir dir;
         std::filesystem::create_directory(profile(dir));
         write_file(profile(dir) / "control.ini", before);
         std::function<void()> undo;
-        if (!o.make(dir, undo)) {
-            if (undo) undo();
-            std::printf("skipped: cannot make %s here\n", o.what);
-            continue;
-        }
+        if (!made(o, dir, undo, skipped)) continue;
         // A new interval, then OK: the first of the sixteen writes fails and the rest are not
         // tried; Enter closes the one box, Esc cancels.
         const Seen seen = run_with(dir, o, {"type 500", "key Enter", "key Enter", "key Esc"}, 1);
         undo();
         judge(o, seen, before, read_file(profile(dir) / "control.ini"));
     }
+    if (!skipped.empty()) GTEST_SKIP() << "not made on this machine: " << skipped;
 }
 
 }  // namespace

@@ -138,10 +138,11 @@ TEST_F(ChangePasswordDialog, AStoreThatFailsIsToldAndTheDialogStays) {
     struct Case {
         const char* what;
         bool read_only;  // else the write itself is made to fail
-        const char* reason;
+        std::string reason;
     };
-    for (const Case& c : {Case{"read-only", true, "Die Datei ist schreibgesch\xFCtzt."},
-                          Case{"failing", false, "Die Datei kann nicht geschrieben werden."}}) {
+    const std::string file = (dir / "control.ini").string();
+    for (const Case& c : {Case{"read-only", true, "Die Datei " + file + " ist schreibgesch\xFCtzt."},
+                          Case{"failing", false, "Die Datei " + file + " kann nicht geschrieben werden."}}) {
         SCOPED_TRACE(c.what);
         boxes.clear();
         last_box = 0;

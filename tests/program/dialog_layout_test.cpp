@@ -29,24 +29,12 @@ namespace metrics = plat::look::metrics;
 
 constexpr int kDpis[] = {96, 120, 144, 192};
 
-// The wrong-password box (2002) places its text's box 4 units past the dialog's right edge.
-// The text wraps at the box as tabled; at the classic 96 dpi its longest line just fits the
-// dialog, but at these resolutions the font's rounding leaves it this many pixels past the
-// frame (measured). Anything more, or anywhere else, is a fault.
-struct KnownOverrun {
-    unsigned dialog;
-    int dpi;
-    int pixels;
-};
-constexpr KnownOverrun kTabledOverruns[] = {{2002, 144, 6}, {2002, 192, 12}};
-
 BOOL idle_dialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 struct Checker {
     std::string where;
     Rect client;  // the dialog's client area, in its own coordinates
     std::vector<std::string> faults;
-    int tolerated = 0;  // how far past the client's right edge a text may run, as tabled
 
     void extent(std::string_view text, const Rect& drawn, const Rect& box) {
         const auto passes = [](const Rect& inner, const Rect& outer) {
@@ -55,8 +43,7 @@ struct Checker {
         };
         std::ostringstream s;
         if (passes(drawn, box)) s << " passes its box";
-        const Rect allowed{client.left, client.top, client.right + tolerated, client.bottom};
-        if (passes(drawn, allowed)) s << " passes the client area";
+        if (passes(drawn, client)) s << " passes the client area";
         if (s.str().empty()) return;
         s << ": '" << text << "' drawn at x " << drawn.left << " to " << drawn.right << ", y " << drawn.top << " to "
           << drawn.bottom << "; box " << box.left << " to " << box.right << " by " << box.top << " to " << box.bottom
@@ -116,10 +103,10 @@ void check_button(Checker& k, const plat::Window& w, const plat::Font& font, con
 }
 
 // Every text in the dialog's controls, as the controls draw it.
-std::vector<std::string> check_dialog(HWND dialog, const std::string& where, int dpi, int tolerated = 0) {
+std::vector<std::string> check_dialog(HWND dialog, const std::string& where, int dpi) {
     const plat::Window* d = plat::find_window(dialog);
     if (!d) return {where + ": no dialog"};
-    Checker k{where, {0, 0, d->client.width(), d->client.height()}, {}, tolerated};
+    Checker k{where, {0, 0, d->client.width(), d->client.height()}, {}};
     for (const HWND child : d->children) {
         const plat::Window* w = plat::find_window(child);
         const plat::Font* font = plat::controls::font_of(child);
@@ -157,10 +144,7 @@ TEST(DialogLayout, EveryTemplatesTextsFitTheirBoxesAndTheirDialogAtEveryResoluti
                     faults.push_back(where + ": not made");
                     continue;
                 }
-                int tolerated = 0;
-                for (const KnownOverrun& o : kTabledOverruns)
-                    if (table == &plat::ProgramResources && o.dialog == t.id && o.dpi == dpi) tolerated = o.pixels;
-                const auto found = check_dialog(d, where, dpi, tolerated);
+                const auto found = check_dialog(d, where, dpi);
                 faults.insert(faults.end(), found.begin(), found.end());
                 DestroyWindow(d);
             }
@@ -171,12 +155,28 @@ TEST(DialogLayout, EveryTemplatesTextsFitTheirBoxesAndTheirDialogAtEveryResoluti
 
 // ---- message boxes and the Font dialog: checked from inside their modal loops ----------
 
+// The shape of a dialog: its window's size, then its visible controls' places in the window.
+std::vector<Rect> shape_of(HWND dialog) {
+    const plat::Window* d = plat::find_window(dialog);
+    if (!d) return {};
+    std::vector<Rect> shape{{0, 0, d->rect.width(), d->rect.height()}};
+    for (const HWND child : d->children)
+        if (const plat::Window* w = plat::find_window(child); w && w->visible())
+            shape.push_back(w->rect.offset(-d->rect.left, -d->rect.top));
+    return shape;
+}
+
+std::vector<Rect> doubled(std::vector<Rect> shape) {
+    for (Rect& r : shape) r = {2 * r.left, 2 * r.top, 2 * r.right, 2 * r.bottom};
+    return shape;
+}
+
 struct Watch {
     int dpi = 96;
     std::string what;
     std::vector<std::string> faults;
     bool seen = false;
-    int sample_points = 0;
+    std::vector<Rect> shape;
 };
 Watch* watching = nullptr;
 
@@ -186,6 +186,7 @@ LRESULT watch(int code, WPARAM, LPARAM lParam) {
     const HWND box = GetActiveWindow();
     if (!box || m->message == WM_TIMER) return 0;
     watching->seen = true;
+    watching->shape = shape_of(box);
     auto found = check_dialog(box, watching->what, watching->dpi);
     if (code == MSGF_DIALOGBOX) {
         // The Font dialog's sample: the lines it shows are whole in its box.
@@ -219,14 +220,14 @@ TEST(DialogLayout, MessageBoxesAndTheFontDialogFitAtEveryResolution) {
         SetWindowsHook(WH_MSGFILTER, hook);
         const std::string caption(string_of(1005));
         for (const unsigned text : {1004u, 1006u}) {
-            Watch w{dpi, "message box " + std::to_string(text) + " at " + std::to_string(dpi) + " dpi", {}, false};
+            Watch w{dpi, "message box " + std::to_string(text) + " at " + std::to_string(dpi) + " dpi", {}, false, {}};
             watching = &w;
             MessageBox(screen.window(), std::string(string_of(text)).c_str(), caption.c_str(), MB_OK | MB_ICONHAND);
             EXPECT_TRUE(w.seen) << w.what;
             faults.insert(faults.end(), w.faults.begin(), w.faults.end());
         }
         for (const int points : {8, 12, 36}) {
-            Watch w{dpi, "the Font dialog, " + std::to_string(points) + " points, at " + std::to_string(dpi) + " dpi", {}, false};
+            Watch w{dpi, "the Font dialog, " + std::to_string(points) + " points, at " + std::to_string(dpi) + " dpi", {}, false, {}};
             watching = &w;
             LOGFONT lf{};
             lf.lfHeight = static_cast<std::int16_t>(-(points * dpi + 36) / 72);
@@ -244,6 +245,60 @@ TEST(DialogLayout, MessageBoxesAndTheFontDialogFitAtEveryResolution) {
         UnhookWindowsHook(WH_MSGFILTER, hook);
     }
     EXPECT_TRUE(faults.empty()) << joined(faults);
+}
+
+// A message box of the saver's texts, or the Font dialog, run on screen at dpi: what the hook saw.
+Watch watch_box(support::VirtualScreen& screen, int dpi, unsigned text) {
+    const FARPROC hook = reinterpret_cast<FARPROC>(watch);
+    SetWindowsHook(WH_MSGFILTER, hook);
+    Watch w{dpi, "box " + std::to_string(text) + " at " + std::to_string(dpi) + " dpi", {}, false, {}};
+    watching = &w;
+    if (text) {
+        MessageBox(screen.window(), std::string(string_of(text)).c_str(), std::string(string_of(1005)).c_str(),
+                   MB_OK | MB_ICONHAND);
+    } else {
+        LOGFONT lf{};
+        lf.lfHeight = static_cast<std::int16_t>(-(8 * dpi + 36) / 72);
+        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "Arial");
+        CHOOSEFONT cf{};
+        cf.lStructSize = sizeof cf;
+        cf.hwndOwner = screen.window();
+        cf.lpLogFont = &lf;
+        cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_ANSIONLY;
+        ChooseFont(&cf);
+    }
+    watching = nullptr;
+    UnhookWindowsHook(WH_MSGFILTER, hook);
+    return w;
+}
+
+// Above 96 dpi the classic layout grows whole: at 192 dpi every dialog, its frame and each
+// of its controls are exactly twice their 96-dpi selves.
+TEST(DialogLayout, AtTwiceTheClassicResolutionEveryDialogIsTwiceItsClassicSelf) {
+    const auto template_shapes = [](int dpi) {
+        support::VirtualScreen screen(800 * dpi / 96, 600 * dpi / 96, "/nonexistent", dpi, support::saver_program());
+        std::vector<std::pair<std::string, std::vector<Rect>>> shapes;
+        for (const plat::ResourceTable* table : {&plat::ProgramResources, &plat::PlatformResources}) {
+            const HINSTANCE instance = screen.platform().kernel.modules.instance_of(*table);
+            for (const plat::DialogResource& t : table->dialogs) {
+                const HWND d = plat::dialog::make_dialog(instance, MAKEINTRESOURCE(t.id), screen.window(), idle_dialog, 0);
+                shapes.emplace_back("dialog " + std::to_string(t.id), shape_of(d));
+                DestroyWindow(d);
+            }
+        }
+        // The message boxes of the saver's texts and the Font dialog, from inside their loops.
+        for (const unsigned text : {1004u, 1006u, 0u}) {
+            const Watch w = watch_box(screen, dpi, text);
+            shapes.emplace_back(text ? "message box " + std::to_string(text) : "the Font dialog", w.shape);
+        }
+        return shapes;
+    };
+    const auto classic = template_shapes(96), twice = template_shapes(192);
+    ASSERT_EQ(classic.size(), twice.size());
+    for (std::size_t i = 0; i < classic.size(); ++i) {
+        ASSERT_FALSE(classic[i].second.empty()) << classic[i].first;
+        EXPECT_EQ(twice[i].second, doubled(classic[i].second)) << classic[i].first;
+    }
 }
 
 }  // namespace

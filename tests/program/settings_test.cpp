@@ -10,6 +10,7 @@
 #include "backend/headless/headless_backend.h"
 #include "config/config.h"
 #include "program.h"
+#include "shell/saver_names.h"
 #include "shell/shell.h"
 #include "state.h"
 #include "temp_folder.h"
@@ -41,10 +42,14 @@ protected:
 };
 
 TEST_F(Settings, TheTextsAreTheStringTables) {
+    // The names the guardian shares (shell/saver_names.h), as the string table has them.
+    EXPECT_STREQ(SaverSection, SAVER_SECTION);
     EXPECT_STREQ(SaverSection, "Screen Saver.Olvenar Dad4");
-    EXPECT_STREQ(PWProtectedKey, "PWProtected");
-    EXPECT_STREQ(IniFileName, "control.ini");
+    EXPECT_STREQ(PWProtectedKey, SAVER_PWPROTECTED_KEY);
+    EXPECT_STREQ(IniFileName, SAVER_INI_FILE);
+    EXPECT_STREQ(PasswordSection, PASSWORD_SECTION);
     EXPECT_STREQ(PasswordSection, "ScreenSaver");
+    EXPECT_STREQ(PasswordKey, PASSWORD_KEY);
     EXPECT_STREQ(PasswordKey, "Password");
     EXPECT_STREQ(ChangePasswordCaption, "\xC4ndere Kennwort...");
     EXPECT_EQ(std::strlen(PasswordMismatchText), 90u);
@@ -98,15 +103,47 @@ TEST_F(Settings, WriteIntSettingWritesTheSignedText) {
     EXPECT_EQ(SaverSettings.ClockFont.lfWeight, -32768);
 }
 
-// A write that fails says so, and why in words for a message box; the next that works clears it.
+// A file that is there but cannot be read: the defaults, a sentence for the settings dialog's
+// box that says so and names the file, and a refused write that names it too; once the file
+// reads well, no sentence.
+TEST_F(Settings, AFileThatCannotBeReadGivesTheDefaultsAndSaysSo) {
+    const std::string file = (dir / "control.ini").string();
+    std::filesystem::create_directory(dir / "control.ini");
+    char text[256] = "x";
+    LoadSettings();
+    EXPECT_EQ(SaverSettings.Speed, 250);
+    EXPECT_GT(GetProfileReadFailureText(text, sizeof text), 0);
+    EXPECT_EQ(std::string(text),
+              "Die Datei " + file + " kann nicht gelesen werden. Es werden die Standardeinstellungen gezeigt.");
+    EXPECT_FALSE(WriteIntSetting(SaverSection, "Speed", 100));
+    GetProfileWriteFailureText(text, sizeof text);
+    EXPECT_EQ(std::string(text), "Die Datei " + file + " kann nicht gelesen werden.");
+
+    std::filesystem::remove(dir / "control.ini");
+    write_ini("[Screen Saver.Olvenar Dad4]\nSpeed=300\n");
+    LoadSettings();
+    EXPECT_EQ(SaverSettings.Speed, 300);
+    EXPECT_EQ(GetProfileReadFailureText(text, sizeof text), 0);
+    EXPECT_STREQ(text, "");
+}
+
+// A write that fails says so, and why in words for a message box, naming the file (by its
+// name alone where its path does not fit); the next that works clears it.
 TEST_F(Settings, AFailedWriteIsReportedWithItsReason) {
+    const std::string file = (dir / "control.ini").string();
     char reason[128] = "x";
     EXPECT_EQ(GetProfileWriteFailureText(reason, sizeof reason), 0);
     write_ini("[Screen Saver.Olvenar Dad4]\nSpeed=250\n");
     std::filesystem::permissions(dir / "control.ini", std::filesystem::perms::owner_read);
     EXPECT_FALSE(WriteIntSetting(SaverSection, "Speed", 100));
     EXPECT_GT(GetProfileWriteFailureText(reason, sizeof reason), 0);
-    EXPECT_STREQ(reason, "Die Datei ist schreibgesch\xFCtzt.");
+    EXPECT_EQ(std::string(reason), "Die Datei " + file + " ist schreibgesch\xFCtzt.");
+    const std::string by_name = "Die Datei control.ini ist schreibgesch\xFCtzt.";
+    char narrow[64];
+    ASSERT_LT(by_name.size(), sizeof narrow);
+    ASSERT_GE(file.size() + by_name.size() - 11, sizeof narrow) << "the path must not fit";
+    EXPECT_EQ(GetProfileWriteFailureText(narrow, sizeof narrow), static_cast<int>(by_name.size()));
+    EXPECT_EQ(std::string(narrow), by_name);
     char cut[9];
     EXPECT_EQ(GetProfileWriteFailureText(cut, sizeof cut), 8);
     EXPECT_STREQ(cut, "Die Date");
@@ -114,7 +151,7 @@ TEST_F(Settings, AFailedWriteIsReportedWithItsReason) {
     platform->kernel.failing.set(static_cast<std::size_t>(plat::Failable::WritePrivateProfileString));
     EXPECT_FALSE(WritePrivateProfileString(SaverSection, "Speed", "1", IniFileName));
     GetProfileWriteFailureText(reason, sizeof reason);
-    EXPECT_STREQ(reason, "Die Datei kann nicht geschrieben werden.");
+    EXPECT_EQ(std::string(reason), "Die Datei " + file + " kann nicht geschrieben werden.");
     platform->kernel.failing.reset();
 
     std::filesystem::permissions(dir / "control.ini", std::filesystem::perms::owner_all);

@@ -9,6 +9,7 @@
 
 #include "channel/guard_beat.h"
 #include "channel/guard_channel.h"
+#include "channel/typed_password.h"
 
 namespace {
 
@@ -73,6 +74,75 @@ TEST(GuardChannel, AReadGivesOnePacketAndTellsTheRest) {
     ASSERT_TRUE(plat::guard::send_message(ends[1], {Kind::End}));
     EXPECT_EQ(plat::guard::receive_from_saver(ends[0], got), Received::Malformed);
     ::close(ends[1]);
+    EXPECT_EQ(plat::guard::receive_from_saver(ends[0], got), Received::Closed);
+    ::close(ends[0]);
+}
+
+// The leave to end with the typed text: the text as it was, at most 20 characters, and a
+// packet of any other shape refused.
+TEST(GuardChannel, TheLeaveToEndCarriesTheTypedText) {
+    for (const std::string_view typed : {"", "geheim", "\xE4\xF6\xFC=[]", "12345678901234567890"}) {
+        const Message m = plat::guard::may_end_typed(typed);
+        const auto p = plat::guard::encode(m);
+        EXPECT_EQ(p.size(), plat::guard::kTypedPacketSize);
+        const auto got = plat::guard::parse_from_saver(p);
+        ASSERT_TRUE(got) << typed;
+        EXPECT_EQ(plat::guard::typed_text(*got), typed);
+        EXPECT_FALSE(plat::guard::parse_from_guardian(p));
+    }
+    EXPECT_EQ(plat::guard::typed_text(plat::guard::may_end_typed("123456789012345678901")), "12345678901234567890");
+    EXPECT_EQ(plat::guard::typed_text(plat::guard::may_end_typed(std::string_view("ab\0cd", 5))), "ab");
+    EXPECT_EQ(plat::guard::typed_text({Kind::MayEnd}), "");
+
+    const auto good = plat::guard::encode(plat::guard::may_end_typed("geheim"));
+    struct Case {
+        const char* name;
+        std::size_t at;
+        std::uint8_t value;
+    };
+    for (const Case c : {Case{"a length past 20", 4, 21}, Case{"a length shorter than the text", 4, 5},
+                         Case{"a length longer than the text", 4, 7}, Case{"a zero inside the text", 22, 0},
+                         Case{"a byte past the text", 30, 'x'}, Case{"a state", 8, 1}}) {
+        auto p = good;
+        p[c.at] = c.value;
+        EXPECT_FALSE(plat::guard::parse_from_saver(p)) << c.name;
+    }
+    EXPECT_FALSE(plat::guard::parse_from_saver(std::span(good.data(), plat::guard::kPacketSize))) << "without its text";
+    auto longer = plat::guard::encode({Kind::MayEnd});
+    longer.resize(plat::guard::kTypedPacketSize);
+    EXPECT_FALSE(plat::guard::parse_from_saver(longer)) << "a leave without text, but as long as one with";
+}
+
+// A guarded saver's leave to end carries the password the program read last, cut as the
+// password box cuts it; with none read, or once it has been dropped, the leave has no text.
+TEST(TypedPassword, TheLeaveCarriesThePasswordReadLast) {
+    plat::guard::TypedPassword typed;
+    EXPECT_EQ(typed.leave(), Message{.kind = Kind::MayEnd}) << "none read";
+    typed.keep("falsch");
+    typed.keep("geheim");
+    EXPECT_EQ(typed.leave(), plat::guard::may_end_typed("geheim")) << "the last one read";
+    typed.keep("");
+    EXPECT_EQ(typed.leave(), plat::guard::may_end_typed("")) << "an empty one is one read";
+    typed.keep("123456789012345678901");
+    EXPECT_EQ(plat::guard::typed_text(typed.leave()), "12345678901234567890");
+    typed.forget();
+    EXPECT_EQ(typed.leave(), Message{.kind = Kind::MayEnd}) << "dropped";
+}
+
+// A saver that ends with input of the guardian's unread: its last packets still reach the
+// guardian, then the end. (The kernel reports the unread input as ECONNRESET first.)
+TEST(GuardChannel, APeerThatEndedWithInputUnreadIsReadToTheEnd) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(plat::guard::send_message(ends[0], {Kind::PressKey, 38, 0, 0, 0}));
+    ASSERT_TRUE(plat::guard::send_message(ends[1], {Kind::Heartbeat}));
+    ASSERT_TRUE(plat::guard::send_message(ends[1], plat::guard::may_end_typed("geheim")));
+    ::close(ends[1]);
+    Message got;
+    EXPECT_EQ(plat::guard::receive_from_saver(ends[0], got), Received::Message);
+    EXPECT_EQ(got.kind, Kind::Heartbeat);
+    EXPECT_EQ(plat::guard::receive_from_saver(ends[0], got), Received::Message);
+    EXPECT_EQ(plat::guard::typed_text(got), "geheim");
     EXPECT_EQ(plat::guard::receive_from_saver(ends[0], got), Received::Closed);
     ::close(ends[0]);
 }

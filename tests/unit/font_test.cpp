@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gdi/font.h"
+#include "installed_faces.h"
 
 namespace plat {
 namespace {
@@ -121,6 +122,7 @@ TEST_F(FontTest, WidthScalesTheFaceHorizontally) {
 class FontStyleTest : public FontTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FontStyleTest, BoldAddsInkAndItalicLeansRight) {
+    ASSERT_EQ(support::missing_faces(*library_, {GetParam()}), "");
     const auto regular = open({.height = -48, .face = GetParam()});
     const auto bold = open({.height = -48, .weight = 700, .face = GetParam()});
     const auto italic = open({.height = -48, .italic = true, .face = GetParam()});
@@ -189,6 +191,7 @@ TEST_F(FontTest, FaceNamesOfTheOldDesktopResolve) {
         const char* asked;
         const char* expected;
     };
+    ASSERT_EQ(support::missing_faces(*library_, {"Liberation Sans", "Liberation Serif", "Liberation Mono", "DejaVu Sans"}), "");
     const std::string sample = "The quick brown fox 0123456789";
     for (const Case c : {Case{"MS Sans Serif", "Liberation Sans"}, Case{"ms sans serif", "Liberation Sans"},
                          Case{"Helv", "Liberation Sans"}, Case{"System", "Liberation Sans"},

@@ -160,6 +160,28 @@ TEST(HelpPath, OverrideReplacesTheDefaultFolders) {
     EXPECT_EQ(help_search_dirs(":", "/opt/bin", "/d"), Dirs{});
 }
 
+// The prefix is what precedes the program's install folder in its path: the package's /usr, a
+// /usr/local install, a tree unpacked anywhere; a folder that is neither finds no data folder.
+TEST(HelpPath, TheDataFolderIsFoundFromTheInstalledProgramsFolder) {
+    using plat::help::installed_data_dir;
+    const std::vector<fs::path> installs{"bin", "libexec/olvenar"};
+    const struct {
+        const char* program_dir;
+        const char* data_dir;
+    } cases[] = {
+        {"/usr/bin", "/usr/share/olvenar"},
+        {"/usr/libexec/olvenar", "/usr/share/olvenar"},
+        {"/usr/local/libexec/olvenar", "/usr/local/share/olvenar"},
+        {"/tmp/x/root/usr/libexec/olvenar/", "/tmp/x/root/usr/share/olvenar"},
+        {"/home/u/src/build", ""},
+        {"/usr/libexec", ""},
+        {"/olvenar", ""},
+        {"bin", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(installed_data_dir(c.program_dir, installs, "share/olvenar"), fs::path(c.data_dir)) << c.program_dir;
+}
+
 TEST(HelpPath, FirstFolderHoldingThePlainNameWins) {
     const support::TempFolder tmp("olvenar-help");
     const fs::path one = tmp.path() / "one", two = tmp.path() / "two";

@@ -1,8 +1,6 @@
-// Dialogs at the screen's logical resolution: an 8-point dialog at 192 dpi comes out twice
-// the size in pixels of the same dialog at 96, so the same size on the glass.
+// Dialogs at the screen's logical resolution: an 8-point dialog at 192 dpi comes out exactly
+// twice the size in pixels of the same dialog at 96, so the same size on the glass.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "user/dialog/dialog_manager.h"
 #include "virtual_screen.h"
@@ -18,7 +16,7 @@ BOOL probe(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 struct Measured {
     int logical_dpi = 0;
-    int unit_height = 0;  // the dialog font's vertical base unit
+    int font_height = 0;  // the dialog font's cell
     RECT client{};
 };
 
@@ -30,8 +28,11 @@ Measured measure(int dpi) {
     if (!d) return m;
     const HDC dc = GetDC(d);
     m.logical_dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    SelectObject(dc, static_cast<HFONT>(SendMessage(d, WM_GETFONT, 0, 0)));
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    m.font_height = tm.tmHeight;
     ReleaseDC(d, dc);
-    m.unit_height = plat::dialog::find_dialog(d)->units.y;
     GetClientRect(d, &m.client);
     DestroyWindow(d);
     return m;
@@ -42,12 +43,12 @@ TEST(DialogsAtTheScreensResolution, TwiceTheDotsPerInchMakeTwiceThePixels) {
     const Measured at192 = measure(192);
     EXPECT_EQ(at96.logical_dpi, 96);
     EXPECT_EQ(at192.logical_dpi, 192);
-    ASSERT_GT(at96.unit_height, 8);
-    // 8 points are 10.7 pixels at 96 and 21.3 at 192, which the font rounds to 11 and 21: the
-    // font's units, and the dialog's sides measured in them, come within a tenth of twice.
-    EXPECT_LE(std::abs(at192.unit_height - 2 * at96.unit_height), 2);
-    EXPECT_NEAR(at192.client.right, 2 * at96.client.right, at96.client.right / 5);
-    EXPECT_NEAR(at192.client.bottom, 2 * at96.client.bottom, at96.client.bottom / 5);
+    ASSERT_GT(at96.font_height, 8);
+    // The layout is made at 96 dpi and grown: the text's cell and the dialog's sides are
+    // exactly twice, not the font's own rounding of 8 points at each resolution.
+    EXPECT_EQ(at192.font_height, 2 * at96.font_height);
+    EXPECT_EQ(at192.client.right, 2 * at96.client.right);
+    EXPECT_EQ(at192.client.bottom, 2 * at96.client.bottom);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "commdlg/res/commdlg_ids.h"
 #include "commdlg/typeface_choice.h"
+#include "installed_faces.h"
 #include "user/window_manager.h"
 #include "queued_input.h"
 #include "virtual_screen.h"
@@ -120,6 +121,10 @@ TEST_F(FontDialog, EscapeAndAbbrechenLeaveTheRecordAlone) {
 }
 
 TEST_F(FontDialog, TheKeyboardAloneChoosesFamilyStyleAndSize) {
+    // Without the family typed, the dialog refuses OK and waits for a choice that never comes.
+    const auto library = plat::FontLibrary::create();
+    ASSERT_NE(library, nullptr);
+    ASSERT_EQ(support::missing_faces(*library, {"DejaVu Serif", "Liberation Sans"}), "");
     LOGFONT f = record("Liberation Sans", -16);
     // The family by typing its start; the style by its mnemonic and the arrows; a size typed.
     type("DejaVu Serif");

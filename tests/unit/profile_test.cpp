@@ -572,6 +572,15 @@ TEST_F(ProfileStoreTest, FilesItCannotUseAreLeftAloneAndTheFailureSaysWhy) {
         EXPECT_NE(r.error().reason.find(reason), std::string::npos) << r.error().reason;
         EXPECT_EQ(r.error().reason.find("secret"), std::string::npos) << r.error().reason;
         EXPECT_EQ(r.error().reason.find('\n'), std::string::npos) << r.error().reason;
+        // A look-up tells why it found nothing in a file that is there (a dangling link's
+        // file is not), for the one line that says the defaults apply.
+        EXPECT_EQ(store.get(name, "s", "k").has_value(), readable);
+        const auto& unusable = store.read_failure();
+        ASSERT_EQ(unusable.has_value(), !readable && std::string(name) != "linked.ini");
+        if (unusable) {
+            EXPECT_EQ(unusable->file, root_ / name);
+            EXPECT_NE(unusable->reason.find(reason), std::string::npos) << unusable->reason;
+        }
     }
     EXPECT_EQ(fs::file_size(big), (16u << 20) + 1);
     EXPECT_EQ(slurp(root_ / "readonly.ini"), "[s]\nk=v\n");

@@ -250,7 +250,8 @@ TEST(RealResources, InfoDialogFramesItsParagraphs)
         paragraphs += c[i].text;
     }
     EXPECT_LE(next_top, 160);
-    for (const char* needle : {"Uhrzeit", "beendet", "control.ini", "olvenar /s", "MIT-Lizenz"})
+    for (const char* needle : {"Uhrzeit", "beendet", "control.ini", "olvenar /s", "MIT-Lizenz",
+                              "/usr/share/doc/olvenar/copyright"})
         EXPECT_NE(paragraphs.find(needle), std::string::npos) << needle;
     // The project's one version number: the script says it too.
     EXPECT_EQ(c[3].text, "Version " OLVENAR_VERSION);

@@ -3,6 +3,7 @@
 // stays locked through faults of its drawing process and outputs that come and go.
 #include <signal.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -214,6 +215,45 @@ TEST_F(WaylandSaver, OnlyTheRightPasswordUnlocks) {
     EXPECT_EQ(keys_logged(), 0) << "keys reached the desktop";
     EXPECT_FALSE(binding_ran()) << "a key binding of the compositor's ran";
     EXPECT_TRUE(desktop_as_before());
+}
+
+// The supervisor checks the password itself before it lets the session go: a saver that asks
+// to end without the right one, under protection, is a failed saver, and a new one is started
+// on the locked session. The saver here is a stand-in (tests/display/stand_in_saver.cpp) beside
+// a copy of olvenar, which asks at once.
+TEST_F(WaylandSaver, TheSupervisorChecksThePasswordItself) {
+    const auto bin = dir_ / "bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(OLVENAR_BIN, bin / "olvenar");
+    std::filesystem::copy_file(OLVENAR_STAND_IN, bin / "olvenar-wayland-saver");
+    struct Case {
+        const char* asks;
+        bool protection;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"ask falsch", true, false}, {"ask", true, false}, {"ask ", true, false},
+        {"ask geheim", true, true},  {"ask GeHeim", true, true}, {"ask", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.asks) + (c.protection ? ", protected" : ", unprotected"));
+        write_settings(settings(-1, 250) + (c.protection ? kProtected : "PWProtected=0\n[ScreenSaver]\nPassword=C..Olb\n"));
+        auto env = saver_environment();
+        env["OLVENAR_STAND_IN"] = c.asks;
+        ChildProcess supervisor((bin / "olvenar").string(), {"/s"}, env, dir_ / ("stand-in-" + std::to_string(++started_) + ".err"));
+        if (c.ends) {
+            EXPECT_EQ(supervisor.wait_for_exit(kStartUp), 0) << supervisor.err();
+            continue;
+        }
+        ASSERT_TRUE(eventually([&] { return supervisor.err().find("a new saver starts") != std::string::npos; }, kStartUp))
+            << supervisor.err();
+        EXPECT_NE(supervisor.err().find("asked to end without the password"), std::string::npos) << supervisor.err();
+        // The new saver, started again, asks nothing: the supervisor stays until it is ended.
+        ASSERT_TRUE(eventually([&] { return drawing_process(supervisor.pid()) > 0; }, kStartUp)) << supervisor.err();
+        EXPECT_TRUE(supervisor.running()) << supervisor.err();
+        supervisor.signal(SIGTERM);
+        EXPECT_EQ(supervisor.wait_for_exit(kStartUp), 0) << supervisor.err();
+    }
 }
 
 // ---- faults of the drawing process ----

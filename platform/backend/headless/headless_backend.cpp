@@ -1,10 +1,12 @@
 #include "backend/headless/headless_backend.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "backend/headless/desktop_picture.h"
 #include "backend/headless/png_io.h"
+#include "kernel/cp1252.h"
 #include "kernel/product.h"
 
 namespace plat {
@@ -48,8 +50,34 @@ std::optional<InputEvent> HeadlessBackend::poll() {
     return e;
 }
 
+bool HeadlessBackend::nothing_more_to_come() const {
+    return options_.end_when_idle && next_event_ >= options_.events.size() && options_.shots.empty() &&
+           !options_.stop_after;
+}
+
+// Timers alone never end the program: it ends on input (the saver's clock ticks for ever, a
+// dialog's caret blinks for ever). Once no input can come, the run ends rather than spin.
+void HeadlessBackend::end_waiting() {
+    write_shots_until(now_, true);
+    std::string waiting;
+    if (!shown_.empty()) {
+        const Shown& front = shown_.back();
+        if (!front.title.empty())
+            waiting = ", in the window '" + cp1252_to_utf8(front.title) + "'";
+        else if (front.covers_screen)
+            waiting = ", in the window that covers the screen";
+    }
+    plat::tell("the program waits for input that the script never gives (at %llu ms%s)",
+               static_cast<unsigned long long>(now_), waiting.c_str());
+    stopped_ = true;
+}
+
 void HeadlessBackend::wait(std::optional<std::uint64_t> deadline) {
     if (stopped_) return;
+    if (nothing_more_to_come()) {
+        end_waiting();
+        return;
+    }
     std::optional<std::uint64_t> next = deadline;
     if (next_event_ < options_.events.size()) {
         const std::uint64_t t = options_.events[next_event_].ms;
@@ -63,10 +91,9 @@ void HeadlessBackend::wait(std::optional<std::uint64_t> deadline) {
         return;
     }
     if (!next) {
-        write_shots_until(now_, true);
-        plat::tell("the program waits for input that the script never gives (at %llu ms)",
-                     static_cast<unsigned long long>(now_));
-        stopped_ = true;
+        // Nothing will change the screen again: the pictures still due show it as it stands.
+        write_shots_until(UINT64_MAX, true);
+        end_waiting();
         return;
     }
     // Pictures due before the next event show the screen as it stands now.
@@ -111,6 +138,23 @@ void HeadlessBackend::pointer(int& x, int& y) const {
 void HeadlessBackend::set_pointer(int x, int y) {
     pointer_x_ = std::clamp(x, 0, options_.width - 1);
     pointer_y_ = std::clamp(y, 0, options_.height - 1);
+}
+
+void HeadlessBackend::top_level_named(int handle, std::string_view title, int) { titles_[handle] = title; }
+
+// Also told when a shown window moves, which keeps its place among the others.
+void HeadlessBackend::top_level_shown(int handle, const Rect& rect, bool) {
+    const bool covers = rect.left <= 0 && rect.top <= 0 && rect.right >= options_.width && rect.bottom >= options_.height;
+    const auto known = std::find_if(shown_.begin(), shown_.end(), [handle](const Shown& w) { return w.handle == handle; });
+    if (known != shown_.end()) {
+        known->covers_screen = covers;
+        return;
+    }
+    shown_.push_back({handle, titles_[handle], covers});
+}
+
+void HeadlessBackend::top_level_hidden(int handle) {
+    std::erase_if(shown_, [handle](const Shown& window) { return window.handle == handle; });
 }
 
 }  // namespace plat

@@ -22,6 +22,10 @@ struct HeadlessOptions {
     std::multimap<std::uint64_t, std::filesystem::path> shots;
     std::filesystem::path shots_dir;        // empty: no picture per tick
     std::optional<std::uint64_t> stop_after;
+    // The driver's rule: without a stop time, the run ends once the script is used up and no
+    // picture is due, at the program's next wait, however many timers run. Off, timers alone
+    // keep the clock going, for callers that drive the message loop themselves.
+    bool end_when_idle = false;
     int dpi = kDefaultDpi;
 };
 
@@ -42,6 +46,9 @@ public:
     void pointer(int& x, int& y) const override;
     void set_pointer(int x, int y) override;
     void show_pointer(bool) override {}
+    void top_level_named(int handle, std::string_view title, int owner) override;
+    void top_level_shown(int handle, const Rect& rect, bool topmost) override;
+    void top_level_hidden(int handle) override;
 
     // Writes the pictures due by now.
     void program_ended(const Surface& screen) override;
@@ -56,6 +63,10 @@ public:
 private:
     void write_shots_until(std::uint64_t t, bool inclusive);
     void shoot(const std::filesystem::path& file);
+    // Nothing outside the program can happen any more: the script is used up, no picture is
+    // due and no stop time was given (with end_when_idle).
+    bool nothing_more_to_come() const;
+    void end_waiting();
 
     HeadlessOptions options_;
     std::uint64_t now_ = 0;
@@ -64,6 +75,15 @@ private:
     int pointer_y_;
     unsigned tick_count_ = 0;
     const Surface* screen_ = nullptr;
+    // The top-level windows shown, in the order they came to the front: the last one is what
+    // waits for input.
+    struct Shown {
+        int handle;
+        std::string title;  // Windows-1252
+        bool covers_screen;
+    };
+    std::vector<Shown> shown_;
+    std::map<int, std::string> titles_;
     std::string error_;
     bool stopped_ = false;
 };

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "kernel/control_character.h"
 #include "kernel/cp1252.h"
 
 namespace plat {
@@ -19,12 +20,12 @@ namespace {
 struct KeyName {
     const char* name;
     unsigned vk;
-    unsigned char ch;  // what typing it gives, 0 for none
+    unsigned char ch;  // the text it types, 0 for none (control characters follow their rule)
 };
 
 constexpr KeyName kKeys[] = {
-    {"Enter", 0x0D, '\r'}, {"Esc", 0x1B, 0x1B},  {"Tab", 0x09, '\t'},    {"Space", 0x20, ' '},
-    {"Backspace", 0x08, 0x08}, {"Delete", 0x2E, 0}, {"Left", 0x25, 0},   {"Right", 0x27, 0},
+    {"Enter", 0x0D, 0},     {"Esc", 0x1B, 0},      {"Tab", 0x09, 0},      {"Space", 0x20, ' '},
+    {"Backspace", 0x08, 0}, {"Delete", 0x2E, 0},   {"Left", 0x25, 0},     {"Right", 0x27, 0},
     {"Up", 0x26, 0},       {"Down", 0x28, 0},     {"Home", 0x24, 0},     {"End", 0x23, 0},
 };
 
@@ -68,11 +69,9 @@ bool key_events(std::string name, std::vector<InputEvent>& out) {
     if (name.size() == 1 && std::isupper(static_cast<unsigned char>(name[0]))) {
         vk = static_cast<unsigned char>(name[0]);
         ch = static_cast<unsigned char>(shift ? name[0] : std::tolower(static_cast<unsigned char>(name[0])));
-        if (ctrl) ch = static_cast<unsigned char>(vk - 'A' + 1);
     } else if (name.size() == 1 && std::isdigit(static_cast<unsigned char>(name[0]))) {
         vk = static_cast<unsigned char>(name[0]);
         ch = shift ? static_cast<unsigned char>(")!@#$%^&*("[name[0] - '0']) : static_cast<unsigned char>(name[0]);
-        if (ctrl) ch = 0;
     } else if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F' &&
                std::all_of(name.begin() + 1, name.end(), ::isdigit)) {
         const int n = std::stoi(name.substr(1));
@@ -82,8 +81,11 @@ bool key_events(std::string name, std::vector<InputEvent>& out) {
         const auto it = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const KeyName& k) { return name == k.name; });
         if (it == std::end(kKeys)) return false;
         vk = it->vk;
-        ch = ctrl && it->ch == ' ' ? 0 : it->ch;
+        ch = it->ch;
     }
+    // With Ctrl a key types its control character or nothing, as the real keyboards do.
+    if (const auto control = control_character(vk, ctrl, alt)) ch = *control;
+    else if (ctrl) ch = 0;
     if (shift) out.push_back(key(InputKind::KeyDown, kShift, false));
     if (ctrl) out.push_back(key(InputKind::KeyDown, kControl, false));
     if (alt) out.push_back(key(InputKind::KeyDown, kAlt, true));

@@ -15,6 +15,7 @@
 #include "channel/guard_beat.h"
 #include "channel/guard_channel.h"
 #include "channel/saver_exit.h"
+#include "channel/typed_password.h"
 
 namespace plat {
 namespace {
@@ -38,6 +39,8 @@ struct WaylandSaverBackend::W final : WaylandSeat::Host {
     bool covering = false;  // the outputs have their covers: a new one gets its own at once
     std::unique_ptr<WaylandSeat> seat;
     int channel = -1;
+    // The password the program read last, for the supervisor's own check; none read, none sent.
+    guard::TypedPassword typed;
     std::optional<guard::BeatPage> beats;
 
     W() = default;
@@ -328,7 +331,11 @@ void WaylandSaverBackend::present(const Surface& screen, std::span<const Rect> c
 
 bool WaylandSaverBackend::supervisor_grants_end() {
     if (w_->channel < 0) return true;  // unsupervised (the overlay): nothing to ask
-    if (!guard::send_message(w_->channel, {.kind = guard::Kind::MayEnd})) return false;
+    guard::Message leave = w_->typed.leave();
+    w_->typed.forget();
+    const bool sent = guard::send_message(w_->channel, leave);
+    guard::clear(leave);
+    if (!sent) return false;
     for (;;) {
         pollfd fd{w_->channel, POLLIN, 0};
         if (::poll(&fd, 1, -1) < 0 && errno != EINTR) return false;
@@ -381,5 +388,7 @@ void WaylandSaverBackend::top_level_shown(int handle, const Rect& rect, bool top
 void WaylandSaverBackend::top_level_hidden(int handle) {
     if (saver_window_ == handle) closed_by_program_ = true;
 }
+
+void WaylandSaverBackend::password_read(std::string_view text) { w_->typed.keep(text); }
 
 }  // namespace plat

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backend/backend.h"
@@ -69,6 +70,7 @@ public:
     void show_pointer(bool visible) override;
     void top_level_shown(int handle, const Rect& rect, bool topmost) override;
     void top_level_hidden(int handle) override;
+    void password_read(std::string_view text) override;
 
     struct W;  // the connection, the outputs and the input devices
 
@@ -78,8 +80,9 @@ private:
     void take_channel();
     void beat(std::uint64_t now);
     void lost_compositor();
-    // Sends the leave to end and waits for the supervisor's answer; false (and the session
-    // stays locked) when it is gone.
+    // Sends the leave to end, with the password read last, and waits for the supervisor's
+    // answer; false (and the session stays locked) when it is gone. A wrong password gets no
+    // answer: the supervisor ends this process.
     bool supervisor_grants_end();
     void flush_outputs();
     // The screen's place and size from the outputs' layout; a change once the program runs

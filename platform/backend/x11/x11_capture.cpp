@@ -3,7 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "backend/x11/x11_error_trap.h"
+#include "backend/x11/base/x11_error_trap.h"
 
 #include <bit>
 #include <cstdint>

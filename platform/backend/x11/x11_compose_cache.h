@@ -1,6 +1,5 @@
-// Xlib's input method, which SDL opens on X11 for typed text (dead keys, Compose) and the saver
-// under the guardian opens for its keys, reads the locale's whole Compose table at every
-// start: some thousand rules, most of SDL's start-up.
+// Xlib's input method, which the backends open for typed text (dead keys, Compose), reads
+// the locale's whole Compose table at every start: some thousand rules, most of a start-up.
 // Given a folder to keep the compiled table in, it reads that instead.
 #pragma once
 

@@ -7,8 +7,13 @@
 
 namespace plat {
 
+bool x11_takes_xrgb(const Visual& visual, int depth) {
+    return (depth == 24 || depth == 32) && visual.red_mask == 0xFF0000 && visual.green_mask == 0xFF00 &&
+           visual.blue_mask == 0xFF;
+}
+
 void put_surface(Display* display, Window window, GC gc, Visual* visual, int depth, const Surface& screen,
-                 std::span<const Rect> changed) {
+                 std::span<const Rect> changed, int left, int top) {
     // An image over the surface's own pixels, given back before Xlib could free them.
     XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
                                  reinterpret_cast<char*>(const_cast<std::uint32_t*>(screen.pixels().data())),
@@ -18,7 +23,7 @@ void put_surface(Display* display, Window window, GC gc, Visual* visual, int dep
     for (const Rect& r : changed) {
         const Rect part = intersect(r, screen.bounds());
         if (part.empty()) continue;
-        XPutImage(display, window, gc, image, part.left, part.top, part.left, part.top,
+        XPutImage(display, window, gc, image, part.left, part.top, part.left - left, part.top - top,
                   static_cast<unsigned>(part.width()), static_cast<unsigned>(part.height()));
     }
     image->data = nullptr;

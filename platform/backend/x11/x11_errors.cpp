@@ -2,7 +2,6 @@
 #include "kernel/product.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +16,7 @@ int end_on_lost_display(Display* display) {
     std::_Exit(kDisplayErrorExitCode);
 }
 
-// SDL wakes its wait by a message to one of its windows, sent on a connection of its own;
-// the server may take a window's destruction on the main connection first.
 int on_protocol_error(Display* display, XErrorEvent* error) {
-    if (error->request_code == X_SendEvent && error->error_code == BadWindow) return 0;
     char text[160];
     XGetErrorText(display, error->error_code, text, sizeof text);
     plat::tell("the X server refused request %d: %s", error->request_code, text);

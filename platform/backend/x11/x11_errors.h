@@ -1,15 +1,15 @@
-// What X11 errors do to the program: a lost connection to the server ends it with one line
-// and a failure code (Xlib cannot go on, and the windows went with the server); a wakeup
-// message that reached its window only after the window was gone is no error.
+// What X11 errors do to the program: a lost connection to the server, or a request the server
+// refuses, ends it with one line and a failure code (Xlib cannot go on, and the windows went
+// with the server). Requests that may fail on another program's window are made under an
+// X11ErrorTrap.
 #pragma once
 
 namespace plat {
 
 constexpr int kDisplayErrorExitCode = 1;
 
-// Installs the handling while it lives, and puts back what was there before. Made before
-// SDL opens its connections, so that SDL's own handlers fall back to it and keep it until
-// the last connection is closed.
+// Installs the handling while it lives, and puts back what was there before. Made before the
+// connection is opened and ended after it is closed.
 class X11ErrorHandling {
 public:
     X11ErrorHandling();

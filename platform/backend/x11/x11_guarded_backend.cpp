@@ -14,14 +14,17 @@
 #include <string_view>
 #include <vector>
 
+#include "backend/x11/x11_buttons.h"
 #include "backend/x11/x11_capture.h"
 #include "backend/x11/x11_dpi.h"
 #include "backend/x11/x11_drawn_window.h"
+#include "backend/x11/base/x11_display_open.h"
 #include "backend/x11/base/x11_hold.h"
 #include "backend/x11/x11_key_input.h"
 #include "backend/x11/x11_shared_screen.h"
 #include "channel/guard_beat.h"
 #include "channel/guard_channel.h"
+#include "channel/typed_password.h"
 #include "kernel/product.h"
 
 namespace plat {
@@ -38,19 +41,6 @@ int quietly_end(Display*) { std::_Exit(1); }
 // answer; this process draws on and hears of the window's end from the server.
 int ignore_error(Display*, XErrorEvent*) { return 0; }
 
-Button button_of(unsigned x_button) {
-    switch (x_button) {
-    case 1: return Button::Left;
-    case 2: return Button::Middle;
-    case 3: return Button::Right;
-    case 4: return Button::WheelUp;
-    case 5: return Button::WheelDown;
-    case 6: return Button::WheelLeft;
-    case 7: return Button::WheelRight;
-    default: return Button::Side;
-    }
-}
-
 }  // namespace
 
 struct X11GuardedBackend::X {
@@ -58,6 +48,8 @@ struct X11GuardedBackend::X {
     Window window = 0;
     int channel = -1;
     std::optional<guard::BeatPage> beats;  // none: the heartbeat goes as a packet
+    // The password the program read last, for the guardian's own check; none read, none sent.
+    guard::TypedPassword typed;
     Visual* visual = nullptr;
     int depth = 0;
     GC gc = nullptr;
@@ -106,11 +98,10 @@ Result<std::unique_ptr<X11GuardedBackend>> X11GuardedBackend::open(const Guarded
     auto x = std::make_unique<X>();
     x->channel = options.channel;
     x->beats = guard::BeatPage::open(options.beats);
-    x->display = XOpenDisplay(nullptr);
-    if (!x->display) {
-        // The guardian, on the same display, tells that it went.
-        return Error{};
-    }
+    auto opened = open_x11_display(std::getenv("DISPLAY"));
+    // The guardian, on the same display, tells that it went.
+    if (!opened) return Error{};
+    x->display = *opened;
     x->window = options.window;
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(x->display, x->window, &attributes)) {
@@ -229,7 +220,7 @@ void X11GuardedBackend::take_channel() {
             if (moved && !warps_.is_echo(x, y, now_ms())) pending_.push_back({.kind = InputKind::PointerMove, .x = x, .y = y});
             if (m.kind != guard::Kind::MovePointer)
                 pending_.push_back({.kind = m.kind == guard::Kind::PressButton ? InputKind::ButtonDown : InputKind::ButtonUp,
-                                    .button = button_of(m.code)});
+                                    .button = x11_button(m.code)});
             break;
         }
         case guard::Kind::End:
@@ -361,8 +352,15 @@ void X11GuardedBackend::present(const Surface& screen, std::span<const Rect> cha
 
 void X11GuardedBackend::program_ended(const Surface&) {
     screen_ = nullptr;
-    if (closed_by_program_ && !ended_) guard::send_message(x_->channel, {.kind = guard::Kind::MayEnd});
+    if (closed_by_program_ && !ended_) {
+        guard::Message leave = x_->typed.leave();
+        guard::send_message(x_->channel, leave);
+        guard::clear(leave);
+    }
+    x_->typed.forget();
 }
+
+void X11GuardedBackend::password_read(std::string_view text) { x_->typed.keep(text); }
 
 void X11GuardedBackend::pointer(int& x, int& y) const {
     x = pointer_x_;

@@ -58,6 +58,7 @@ public:
     bool quit_pending() override;
     void present(const Surface& screen, std::span<const Rect> changed) override;
     void program_ended(const Surface&) override;
+    void password_read(std::string_view text) override;
     void pointer(int& x, int& y) const override;
     void set_pointer(int x, int y) override;
     void show_pointer(bool visible) override;

@@ -10,13 +10,16 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 #include <utility>
 
+#include "backend/x11/base/x11_display_open.h"
 #include "backend/x11/x11_capture.h"
 #include "backend/x11/x11_dpi.h"
 #include "backend/x11/x11_drawn_window.h"
-#include "backend/x11/x11_error_trap.h"
+#include "backend/x11/base/x11_error_trap.h"
 #include "backend/x11/x11_errors.h"
 #include "kernel/product.h"
 
@@ -47,12 +50,6 @@ struct X11HackBackend::X {
 
 namespace {
 
-// The screen surface's pixels go to the window as they are: 0x00RRGGBB in 32 bits.
-bool is_xrgb(const Visual& visual, int depth) {
-    return (depth == 24 || depth == 32) && visual.red_mask == 0xFF0000 && visual.green_mask == 0xFF00 &&
-           visual.blue_mask == 0xFF;
-}
-
 std::string window_name(unsigned long window) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%lx", window);
@@ -63,11 +60,9 @@ std::string window_name(unsigned long window) {
 
 Result<std::unique_ptr<X11HackBackend>> X11HackBackend::open(const HackOptions& options) {
     auto x = std::make_unique<X>();
-    x->display = XOpenDisplay(nullptr);
-    if (!x->display) {
-        const char* name = std::getenv("DISPLAY");
-        return Error{std::string("cannot open display ") + (name && *name ? name : "(DISPLAY is not set)")};
-    }
+    auto opened = open_x11_display(std::getenv("DISPLAY"));
+    if (!opened) return opened.pass();
+    x->display = *opened;
     x->root = options.window == 0;
     x->window = x->root ? DefaultRootWindow(x->display) : options.window;
     XWindowAttributes attributes{};
@@ -77,11 +72,15 @@ Result<std::unique_ptr<X11HackBackend>> X11HackBackend::open(const HackOptions& 
         // Only a change of size and the end of the window are of interest; input stays with
         // the framework, which may hold it exclusively.
         XSelectInput(x->display, x->window, StructureNotifyMask | ExposureMask);
-        if (!got || trap.failed(x->display)) {
-            return Error{"there is no window " + window_name(options.window) + " to draw into"};
+        // Both answers are awaited inside the trap: a refusal left in flight would end the
+        // program as a protocol error when the connection closes.
+        const bool refused = trap.failed(x->display);
+        if (!got || refused) {
+            return Error{"there is no window " + window_name(options.window) + " (" + std::to_string(options.window) +
+                         ") on display " + DisplayString(x->display) + " to draw into"};
         }
     }
-    if (!is_xrgb(*attributes.visual, attributes.depth)) {
+    if (!x11_takes_xrgb(*attributes.visual, attributes.depth)) {
         return Error{"window " + window_name(x->window) + " is not a 24-bit true-colour window"};
     }
     x->visual = attributes.visual;

@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "kernel/control_character.h"
 #include "win.h"
 
 namespace plat {
@@ -111,29 +112,6 @@ unsigned x11_virtual_key(unsigned long base, unsigned long keypad, unsigned keyc
     return VK_UNMAPPED;
 }
 
-std::optional<unsigned char> x11_control_character(unsigned long base, bool ctrl, bool alt) {
-    if (alt) return std::nullopt;
-    switch (base) {
-    case XK_Return:
-    case XK_KP_Enter: return static_cast<unsigned char>(ctrl ? '\n' : '\r');
-    case XK_BackSpace: return static_cast<unsigned char>(ctrl ? 0x7F : '\b');
-    case XK_Escape: return static_cast<unsigned char>(0x1B);
-    case XK_Tab:
-    case XK_ISO_Left_Tab:
-        if (ctrl) return std::nullopt;
-        return static_cast<unsigned char>('\t');
-    default: break;
-    }
-    if (!ctrl) return std::nullopt;
-    if (base >= XK_a && base <= XK_z) return static_cast<unsigned char>(1 + (base - XK_a));
-    switch (base) {
-    case XK_bracketleft: return static_cast<unsigned char>(0x1B);
-    case XK_backslash: return static_cast<unsigned char>(0x1C);
-    case XK_bracketright: return static_cast<unsigned char>(0x1D);
-    default: return std::nullopt;
-    }
-}
-
 std::optional<bool> x11_key_events(bool press, const KeysymKey& key, KeysDown& down, std::vector<InputEvent>& out) {
     if (key.keycode >= down.size()) return std::nullopt;
     const bool alt_held = key.alt || key.base == XK_Alt_L || key.base == XK_Alt_R || key.base == XK_Meta_L;
@@ -147,7 +125,7 @@ std::optional<bool> x11_key_events(bool press, const KeysymKey& key, KeysDown& d
     const bool repeat = down.test(key.keycode);
     down.set(key.keycode);
     out.push_back({.kind = InputKind::KeyDown, .vk = vk, .alt = alt, .repeat = repeat});
-    if (const auto ch = x11_control_character(key.base, key.ctrl, alt_held)) {
+    if (const auto ch = control_character(vk, key.ctrl, alt_held)) {
         out.push_back({.kind = InputKind::Char, .ch = *ch, .alt = false});
         return std::nullopt;
     }

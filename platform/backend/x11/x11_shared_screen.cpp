@@ -11,13 +11,12 @@
 #include <system_error>
 #include <thread>
 
-#include "backend/x11/x11_error_trap.h"
+#include "backend/x11/base/x11_error_trap.h"
 
 namespace plat {
 namespace {
 
-// SDL gives its windows a DirectColor visual where there is one, with a colour map that
-// leaves each component as it is.
+// A DirectColor visual is taken with a colour map that leaves each component as it is.
 bool is_xrgb(const Visual& v) {
     return (v.c_class == TrueColor || v.c_class == DirectColor) && v.red_mask == 0xFF0000 && v.green_mask == 0xFF00 && v.blue_mask == 0xFF;
 }

@@ -1,5 +1,8 @@
 // EDIT, single line: its text model on screen, with a blinking caret, the selection in the
 // highlight colour, and a notification to the parent for every change.
+#include <string_view>
+
+#include "kernel/kernel_state.h"
 #include "user/controls/control.h"
 #include "user/controls/edit_line.h"
 #include "user/screen_metrics.h"
@@ -64,7 +67,12 @@ LRESULT edit_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!data) return 0;
     LRESULT result = 0;
     if (common_message(handle, message, wParam, lParam, result)) return result;
-    if (edit_line_message(handle, data->line, message, wParam, lParam, result)) return result;
+    if (edit_line_message(handle, data->line, message, wParam, lParam, result)) {
+        // The text as the program got it, cut to its buffer.
+        if (message == WM_GETTEXT && lParam && wParam > 0 && (style_of(handle) & ES_PASSWORD))
+            running_backend().password_read(std::string_view(reinterpret_cast<LPCSTR>(lParam), static_cast<std::size_t>(result)));
+        return result;
+    }
     switch (message) {
     case WM_CREATE:
         set_up(handle, *data);

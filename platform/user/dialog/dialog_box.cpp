@@ -28,11 +28,10 @@ void ensure_dialog_class() {
     classes.push_back({kDialogClass, CS_SAVEBITS, dialog_window_proc, 0, 0, kArrowCursor, 0});
 }
 
-HFONT template_font(const DialogResource& t) {
-    if (!t.font_points || !(t.style & DS_SETFONT)) return 0;
+// A LOGFONT height: negative for the em in pixels, positive for the whole cell.
+HFONT dialog_font(const DialogResource& t, int height) {
     LOGFONT lf{};
-    // Points at the screen's logical dots per inch: the same size on any screen.
-    lf.lfHeight = static_cast<std::int16_t>(-(t.font_points * gdi().dpi + 36) / 72);
+    lf.lfHeight = static_cast<std::int16_t>(height);
     // The era's dialogs show their template font in bold.
     lf.lfWeight = FW_BOLD;
     const std::size_t n = std::min<std::size_t>(t.font_face.size(), LF_FACESIZE - 1);
@@ -40,13 +39,38 @@ HFONT template_font(const DialogResource& t) {
     return CreateFontIndirect(&lf);
 }
 
-BaseUnits base_units(HFONT font) {
+// The template's points at dpi, as a LOGFONT height.
+int points_at(const DialogResource& t, int dpi) { return -(t.font_points * dpi + 36) / 72; }
+
+BaseUnits measured_units(HFONT font) {
     const HDC dc = GetDC(0);
     if (font) SelectObject(dc, font);
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     ReleaseDC(0, dc);
     return {std::max<int>(tm.tmAveCharWidth, 1), std::max<int>(tm.tmHeight, 1)};
+}
+
+struct TemplateFont {
+    HFONT font = 0;
+    BaseUnits units;
+};
+
+TemplateFont template_font(const DialogResource& t) {
+    if (!t.font_points || !(t.style & DS_SETFONT)) return {0, measured_units(0)};
+    const int dpi = gdi().dpi;
+    if (dpi <= kLayoutDpi) {
+        // The points at the screen's dots per inch: the same size on any screen.
+        const HFONT font = dialog_font(t, points_at(t, dpi));
+        return {font, measured_units(font)};
+    }
+    // Above it the units of the classic layout, which grows from there; and the text grows
+    // with it, its cell the classic cell grown, so that it fills its grown box as it did.
+    const HFONT classic = dialog_font(t, points_at(t, kLayoutDpi));
+    BaseUnits units = measured_units(classic);
+    if (classic) DeleteObject(classic);
+    units.dpi = dpi;
+    return {dialog_font(t, scale_edge(units.y, dpi)), units};
 }
 
 // The dialog's window: its template's client area placed in the owner's client area, and
@@ -83,18 +107,23 @@ bool make_controls(HWND dialog, const DialogResource& t, HINSTANCE instance) {
 
 }  // namespace
 
+HFONT classic_font(HWND dialog) {
+    const DialogData* d = find_dialog(dialog);
+    if (!d || !d->resource || !d->resource->font_points || !(d->resource->style & DS_SETFONT)) return 0;
+    return dialog_font(*d->resource, points_at(*d->resource, kLayoutDpi));
+}
+
 HWND make_dialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
     const DialogResource* t = find_template(instance, name);
     if (!t) return 0;
     ensure_dialog_class();
-    const HFONT font = template_font(*t);
-    const BaseUnits units = base_units(font);
+    const auto [font, units] = template_font(*t);
     const HWND dialog = make_window(*t, owner, instance, units);
     if (!dialog) {
         if (font) DeleteObject(font);
         return 0;
     }
-    dialog_state().dialogs[dialog] = DialogData{.proc = proc, .font = font, .units = units, .items = {}};
+    dialog_state().dialogs[dialog] = DialogData{.proc = proc, .font = font, .resource = t, .units = units, .items = {}};
     if (!make_controls(dialog, *t, instance)) {
         DestroyWindow(dialog);
         return 0;

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "kernel/resources.h"
 #include "user/dialog/dialog_units.h"
 #include "win.h"
 
@@ -11,6 +12,7 @@ namespace plat::dialog {
 struct DialogData {
     DLGPROC proc = nullptr;
     HFONT font = 0;          // the template's font, made for the dialog and deleted with it
+    const DialogResource* resource = nullptr;  // the template it was made from
     BaseUnits units;
     std::vector<HWND> items; // the controls in template order, which is the tab order
     int default_id = 0;      // DM_SETDEFID's id; 0: none set

@@ -19,6 +19,9 @@ HWND make_dialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPAR
 // filter_code; what EndDialog gave, or -1 when the dialog cannot be made.
 int run_dialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param, int filter_code);
 DialogData* find_dialog(HWND dialog);
+// The dialog's template font as at the classic 96 dpi, for a layout made there and grown
+// (BaseUnits::dpi above it); the caller deletes it. 0 when the template has none.
+HFONT classic_font(HWND dialog);
 // The dialog a window is, or is a control of; 0 for none.
 HWND dialog_of(HWND window);
 // The procedure of the dialog class: the dialog's own procedure first, then the defaults.
