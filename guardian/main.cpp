@@ -1,6 +1,7 @@
-// olvenar: the saver's guard on X11 for the saver's command line, the full program for
-// every other. The guard is small on purpose: plain Xlib and the settings file, so that
-// nothing the saver's drawing and dialogs do can open the screen.
+// olvenar: for the saver's command line the saver's guard on X11, or its supervisor under a
+// Wayland compositor's lock; the full program for every other. Both are small on purpose:
+// plain Xlib or a probe of the compositor, and the settings file, so that nothing the saver's
+// drawing and dialogs do can open the screen.
 #include <X11/Xlib.h>
 #include <unistd.h>
 
