@@ -362,24 +362,25 @@ TEST_F(GuardedSaver, IntrosThatMoveThePictureShowItMovedWhole) {
     }
 }
 
-// The saver that draws under the guardian is plain Xlib: neither the first one nor one started
-// again after a fault loads SDL, which only the full program (configure mode, a trial window)
-// needs.
-TEST_F(GuardedSaver, TheSaverLoadsNoSdl) {
+// The saver that draws under the guardian is lean: neither the first one nor one started again
+// after a fault loads what only the full program's desktop windows need (RandR, for placing a
+// trial window), nor the sound and window toolkits it once carried.
+TEST_F(GuardedSaver, TheSaverLoadsNothingOfTheDesktopsWindows) {
     write_settings(settings(-3, 250) + kProtected);
     auto guardian = start_saver();
     ASSERT_NE(wait_for_guard(*guardian), 0u) << guardian->err();
     ASSERT_TRUE(wait_for_clock()) << guardian->err();
     const pid_t first = saver_of(guardian->pid());
     EXPECT_EQ(program_of(first), "olvenar-saver");
-    EXPECT_EQ(mapped_libraries(first, "libSDL2"), 0);
+    for (const char* library : {"libXrandr", "libSDL2", "libasound", "libpulse"})
+        EXPECT_EQ(mapped_libraries(first, library), 0) << library;
     EXPECT_GT(mapped_libraries(first, "libX11"), 0) << "the saver's maps were not read";
     ::kill(first, SIGKILL);
     ASSERT_TRUE(bring_dialog()) << guardian->err();
     const pid_t again = saver_of(guardian->pid());
     EXPECT_NE(again, first);
     EXPECT_EQ(program_of(again), "olvenar-saver");
-    EXPECT_EQ(mapped_libraries(again, "libSDL2"), 0);
+    EXPECT_EQ(mapped_libraries(again, "libXrandr"), 0);
     right_password();
     EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
     EXPECT_TRUE(x_->viewable_windows().empty());
