@@ -76,6 +76,8 @@ private:
     void end(int code) { exit_code_ = code; }
     void end_on_request();
     void hold_input(Clock::time_point now);
+    // Tells the saver when the keyboard has become another program's, or the guardian's again.
+    void tell_keyboard();
     // Heartbeats come from the saver's waits, the first once it has opened the display.
     Clock::duration patience() const { return signs_ > 0 ? Clock::duration(kPatience) : Clock::duration(kStartPatience); }
 
@@ -94,6 +96,7 @@ private:
     std::size_t failures_ = 0;
     std::optional<Clock::time_point> unheld_since_;
     bool told_unheld_ = false;
+    bool told_elsewhere_ = false;  // what the present saver was last told of the keyboard
     Clock::time_point next_grab_{};
     Clock::time_point next_raise_{};
     std::optional<int> exit_code_;
@@ -114,6 +117,7 @@ void Guard::start_saver(bool again) {
     }
     saver_.emplace(std::move(*started));
     channel_open_ = true;
+    told_elsewhere_ = false;
     last_sign_ = Clock::now();
     signs_ = 0;
     last_beat_.reset();
@@ -215,7 +219,8 @@ void Guard::take_x_events() {
         case CoverEvent::Input:
             if (e.type == MotionNotify) pointer_ = {e.xmotion.x_root, e.xmotion.y_root};
             if (e.type == ButtonPress || e.type == ButtonRelease) pointer_ = {e.xbutton.x_root, e.xbutton.y_root};
-            if (saver_ && channel_open_) forward_.take(e, now);
+            // Nothing reaches a saver that could not be given the password's keys.
+            if (saver_ && channel_open_ && !cover_.keyboard_elsewhere()) forward_.take(e, now);
             break;
         case CoverEvent::Destroyed:
             unheld_since_ = now;
@@ -249,10 +254,17 @@ void Guard::hold_input(Clock::time_point now) {
         end(1);
         return;
     }
-    if (!told_unheld_)
+    // The keyboard's owner is told of on its own, when it changes.
+    if (!told_unheld_ && !cover_.keyboard_elsewhere())
         std::fprintf(stderr, "olvenar: cannot hold the %s; the screen stays covered and the saver keeps trying\n",
                      why.c_str());
     told_unheld_ = true;
+}
+
+void Guard::tell_keyboard() {
+    if (!saver_ || !channel_open_ || told_elsewhere_ == cover_.keyboard_elsewhere()) return;
+    told_elsewhere_ = cover_.keyboard_elsewhere();
+    plat::guard::send_message(saver_->channel(), {.kind = Kind::KeyboardElsewhere, .code = told_elsewhere_ ? 1u : 0u});
 }
 
 // The saver's stamps wake no one: they are read here, on the guardian's own wakings, at the
@@ -299,6 +311,7 @@ int Guard::run(int signals) {
         const auto now = Clock::now();
         check_times(now);
         if (exit_code_) break;
+        tell_keyboard();
         Clock::time_point wake = next_raise_;
         if (!cover_.holds()) wake = std::min(wake, next_grab_);
         if (saver_) wake = std::min(wake, last_sign_ + patience() + 1ms);

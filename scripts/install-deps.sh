@@ -8,12 +8,12 @@ set -euo pipefail
 run_set=(
   cmake g++ make pkg-config
   libsdl2-dev libx11-dev libxext-dev libxss-dev libxtst-dev libfreetype-dev libfontconfig-dev libpng-dev
-  fonts-liberation
+  libxcomposite-dev fonts-liberation
 )
 build_set=(
   libxdamage-dev libxfixes-dev libxrandr-dev libxres-dev
   googletest libgtest-dev libbenchmark-dev libpixman-1-dev jq bsdextrautils
-  xvfb xdotool
+  xvfb xdotool xcompmgr x11-xkb-utils
   clang libclang-rt-14-dev
   dpkg-dev file lintian librsvg2-bin appstream desktop-file-utils python3
   xss-lock xautolock x11-xserver-utils x11-apps xscreensaver

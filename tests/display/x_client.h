@@ -58,7 +58,8 @@ public:
     Picture screenshot(int x, int y, int width, int height);
     Picture screenshot() { return screenshot(0, 0, width(), height()); }
 
-    // The mapped children of the root window: the top-level windows.
+    // The mapped children of the root window: the top-level windows; then those inside the
+    // Composite Overlay Window while it is up, which are above them all.
     std::vector<TopWindow> viewable_windows();
     // Whether another client holds the keyboard or the pointer (this one's grab fails so).
     bool keyboard_held_elsewhere();
