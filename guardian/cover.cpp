@@ -12,6 +12,8 @@ namespace {
 
 // The input itself comes through the grabs on the root window.
 constexpr long kCoverEvents = StructureNotifyMask | VisibilityChangeMask | FocusChangeMask | PropertyChangeMask;
+// Overlays destroyed under the window as it is made, before it is made on the root instead.
+constexpr int kOverlayAttempts = 8;
 
 }  // namespace
 
@@ -21,7 +23,8 @@ Cover::Cover(Display* display, Window root, int width, int height)
 Cover::Cover(Cover&& other) noexcept
     : display_(other.display_), root_(other.root_), window_(std::exchange(other.window_, 0)),
       hidden_(std::exchange(other.hidden_, 0)), width_(other.width_), height_(other.height_),
-      grab_(std::move(other.grab_)), overlay_(std::move(other.overlay_)), shape_base_(other.shape_base_) {}
+      grab_(std::move(other.grab_)), overlay_(std::move(other.overlay_)), backstop_(std::move(other.backstop_)),
+      shape_base_(other.shape_base_) {}
 
 Cover::~Cover() {
     if (window_) close();
@@ -51,7 +54,10 @@ std::optional<Cover> Cover::open(Display* display, std::string& why) {
     XCopyArea(display, root, picture, gc, 0, 0, static_cast<unsigned>(cover.width_), static_cast<unsigned>(cover.height_), 0, 0);
     XFreeGC(display, gc);
     // Taken after the picture: the overlay is mapped as it is given.
-    if (auto overlay = Overlay::take(display, root)) cover.overlay_.emplace(std::move(*overlay));
+    if (auto overlay = Overlay::take(display, root);
+        overlay && (overlay->drawn_by_compositor() || !Overlay::compositing_manager_runs(display)))
+        cover.overlay_.emplace(std::move(*overlay));
+    if (cover.overlay_) cover.backstop_.emplace(display, root, cover.width_, cover.height_);
     cover.make_window(picture);
     // The window keeps its background; the server frees it when that changes.
     XFreePixmap(display, picture);
@@ -66,8 +72,21 @@ void Cover::make_window(Pixmap background) {
     attributes.event_mask = kCoverEvents;
     attributes.cursor = hidden_;
     const unsigned long mask = CWOverrideRedirect | (background ? CWBackPixmap : CWBackPixel) | CWEventMask | CWCursor;
-    window_ = XCreateWindow(display_, parent(), 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_), 0,
-                            CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
+    for (int attempt = 0;; ++attempt) {
+        window_ = XCreateWindow(display_, parent(), 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_),
+                                0, CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
+        // Another client may destroy the overlay between the server's answer and this
+        // request: then the window was never made, and no event would tell. Once it is
+        // made, its own events tell of its end.
+        XWindowAttributes made{};
+        if (!overlay_ || XGetWindowAttributes(display_, window_, &made)) break;
+        if (attempt == kOverlayAttempts) {
+            overlay_.reset();
+            backstop_.reset();
+        } else {
+            overlay_->refresh();
+        }
+    }
     XStoreName(display_, window_, "Olvenar: Dad 4");
     XClassHint hint{const_cast<char*>("olvenar"), const_cast<char*>("Olvenar")};
     XSetClassHint(display_, window_, &hint);
@@ -77,8 +96,42 @@ void Cover::make_window(Pixmap background) {
 }
 
 void Cover::raise() {
+    if (overlay_ && !overlay_->drawn_by_compositor() && Overlay::compositing_manager_runs(display_)) leave_overlay();
     XRaiseWindow(display_, window_);
+    if (backstop_) backstop_->raise();
     grab_.check();
+}
+
+bool Cover::root_window_changed(const XEvent& e) {
+    if (e.xany.window != root_) return false;
+    Window subject = 0;
+    switch (e.type) {
+    case MapNotify: subject = e.xmap.window; break;
+    case ConfigureNotify: subject = e.xconfigure.window; break;
+    case CirculateNotify: subject = e.xcirculate.window; break;
+    case CreateNotify:
+    case DestroyNotify:
+    case UnmapNotify:
+    case ReparentNotify:
+    case GravityNotify:
+        // The cover's own are answered as its own window hears of them.
+        return true;
+    default: return false;
+    }
+    if (subject == root_) return false;  // the root's own size
+    if (subject == window_ || (backstop_ && subject == backstop_->window())) return true;
+    if (backstop_) backstop_->raise();
+    else if (window_) XRaiseWindow(display_, window_);
+    return true;
+}
+
+void Cover::leave_overlay() {
+    // Out before the overlay is given back: the server destroys it, and what is in it, once
+    // no client holds it.
+    XReparentWindow(display_, window_, root_, 0, 0);
+    XMapRaised(display_, window_);
+    overlay_.reset();
+    backstop_.reset();
 }
 
 void Cover::lost_hold() {
@@ -109,6 +162,8 @@ CoverEvent Cover::handle(const XEvent& e) {
     if (e.xany.send_event) return CoverEvent::Nothing;
     if (grab_.handle(e)) return CoverEvent::Nothing;
     if (overlay_ && overlay_->handle(e)) return CoverEvent::Nothing;
+    if (backstop_ && backstop_->handle(e)) return CoverEvent::Nothing;
+    if (root_window_changed(e)) return CoverEvent::Nothing;
     if (shape_base_ >= 0 && e.type == shape_base_ + ShapeNotify) {
         if (e.xany.window == window_) {
             // Unshaped again, for what it shows and for what reaches it.
@@ -131,6 +186,7 @@ CoverEvent Cover::handle(const XEvent& e) {
                 width_ = e.xconfigure.width;
                 height_ = e.xconfigure.height;
                 cover_root();
+                if (backstop_) backstop_->resize(width_, height_);
             }
         } else if (e.xconfigure.window == window_ &&
                    (e.xconfigure.x != 0 || e.xconfigure.y != 0 || e.xconfigure.width != width_ ||
@@ -185,6 +241,7 @@ void Cover::close() {
     XDestroyWindow(display_, window_);
     window_ = 0;
     overlay_.reset();
+    backstop_.reset();
     XSync(display_, False);
 }
 

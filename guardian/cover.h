@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "backstop.h"
 #include "overlay.h"
 #include "root_grab.h"
 
@@ -58,6 +59,12 @@ private:
     void make_window(Pixmap background);
     void cover_root();
     void lost_hold();
+    // Another of the root's windows was mapped or restacked: what is the root's topmost goes
+    // over it again. True for every event the root gets of its windows.
+    bool root_window_changed(const XEvent& event);
+    // A compositing manager that draws on the root window came up: the cover becomes one of
+    // the root's windows, which it composites.
+    void leave_overlay();
     // Another client set a property on the window: it goes unless it is one of the window's own.
     void drop_property(Atom property);
     Window parent() const { return overlay_ ? overlay_->window() : root_; }
@@ -70,6 +77,7 @@ private:
     int height_ = 0;
     RootGrab grab_;
     std::optional<Overlay> overlay_;
+    std::optional<Backstop> backstop_;  // behind the overlay, while the cover is in it
     int shape_base_ = -1;  // the shape extension's first event, when the server has it
 };
 

@@ -3,6 +3,7 @@
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/shape.h>
 
+#include <string>
 #include <utility>
 
 namespace guardian {
@@ -23,7 +24,7 @@ std::optional<Overlay> Overlay::take(Display* display, Window root) {
 Overlay::Overlay(Overlay&& other) noexcept
     : display_(other.display_), root_(other.root_), window_(std::exchange(other.window_, 0)),
       references_(std::exchange(other.references_, 0)), input_(std::exchange(other.input_, nullptr)),
-      shape_base_(other.shape_base_) {}
+      shape_base_(other.shape_base_), drawn_by_compositor_(other.drawn_by_compositor_) {}
 
 Overlay::~Overlay() {
     if (!display_) return;
@@ -48,16 +49,26 @@ void Overlay::prepare() {
         // What another client (a compositing manager) set, to give back.
         input_ = XCreateRegion();
         int count = 0, ordering = 0;
-        if (XRectangle* rects = XShapeGetRectangles(display_, window_, ShapeInput, &count, &ordering)) {
-            for (int i = 0; i < count; ++i) XUnionRectWithRegion(&rects[i], input_, input_);
-            XFree(rects);
-        }
+        XRectangle* rects = XShapeGetRectangles(display_, window_, ShapeInput, &count, &ordering);
+        for (int i = 0; i < count; ++i) XUnionRectWithRegion(&rects[i], input_, input_);
+        if (rects) XFree(rects);
+        // A new overlay takes input over the whole screen; a compositing manager's does not.
+        XWindowAttributes a{};
+        XRectangle all{};
+        XGetWindowAttributes(display_, window_, &a);
+        XClipBox(input_, &all);
+        drawn_by_compositor_ = count != 1 || all.x != 0 || all.y != 0 || all.width != a.width || all.height != a.height;
     }
     // The default shape: the whole window.
     XShapeCombineMask(display_, window_, ShapeInput, 0, 0, None, ShapeSet);
     XSelectInput(display_, window_, StructureNotifyMask);
     if (shape_base_ >= 0) XShapeSelectInput(display_, window_, ShapeNotifyMask);
     XMapWindow(display_, window_);
+}
+
+bool Overlay::compositing_manager_runs(Display* display) {
+    const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+    return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != None;
 }
 
 bool Overlay::handle(const XEvent& e) {

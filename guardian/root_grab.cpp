@@ -21,7 +21,7 @@ struct GrabBreakers {
 
 GrabBreakers keymap_breakers(Display* display) {
     GrabBreakers found;
-    XkbDescPtr keymap = XkbGetMap(display, XkbKeyActionsMask, XkbUseCoreKbd);
+    XkbDescPtr keymap = XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask | XkbKeyActionsMask, XkbUseCoreKbd);
     if (!keymap) return found;
     if (keymap->server && keymap->server->key_acts) {
         for (int key = keymap->min_key_code; key <= keymap->max_key_code; ++key) {
@@ -54,9 +54,10 @@ bool is_ungrab(const XEvent& e) {
 
 RootGrab::RootGrab(Display* display, Window root) : display_(display), root_(root) {
     // A grab that ends sends focus and crossing events to its window; other clients may
-    // select the same on the root.
+    // select the same on the root. The root's size, and its other windows mapped and
+    // restacked, are the cover's to answer.
     XSelectInput(display_, root_,
-                 StructureNotifyMask | FocusChangeMask | EnterWindowMask | LeaveWindowMask);
+                 StructureNotifyMask | SubstructureNotifyMask | FocusChangeMask | EnterWindowMask | LeaveWindowMask);
     look_at_keymap();
 }
 
