@@ -23,7 +23,7 @@ void Backstop::make() {
     attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
     // No visibility events: the overlay above obscures it all the time. Another window
     // raised over it is seen by the guardian on the root.
-    attributes.event_mask = StructureNotifyMask;
+    attributes.event_mask = StructureNotifyMask | PropertyChangeMask;
     window_ = XCreateWindow(display_, root_, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_), 0,
                             CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask,
                             &attributes);
@@ -51,6 +51,10 @@ bool Backstop::handle(const XEvent& e) {
             resize(width_, height_);
         break;
     case DestroyNotify: make(); break;
+    case PropertyNotify:
+        // It has none of its own: an opacity hint or the like is another client's.
+        if (e.xproperty.state == PropertyNewValue) XDeleteProperty(display_, window_, e.xproperty.atom);
+        break;
     default: break;
     }
     return true;

@@ -42,8 +42,6 @@ std::optional<Cover> Cover::open(Display* display, std::string& why) {
     cover.hidden_ = plat::x11_blank_cursor(display, root);
     int error_base = 0;
     if (!XShapeQueryExtension(display, &cover.shape_base_, &error_base)) cover.shape_base_ = -1;
-    // Root-size changes (another monitor, a new mode) come as the root's own configure,
-    // selected by the grab with what tells of a grab's end.
     // The screen as it is, copied by the server: the window shows it from its first frame.
     const Pixmap picture = XCreatePixmap(display, root, static_cast<unsigned>(cover.width_),
                                          static_cast<unsigned>(cover.height_), static_cast<unsigned>(attributes.depth));

@@ -529,12 +529,21 @@ TEST_F(GuardedSaver, AKeyboardHeldElsewhereIsSaidAndNoPasswordAsked) {
     EXPECT_EQ(lines_with(err, "the keyboard is held again"), 1) << err;
 }
 
-// With a compositing manager running, another client's opacity hint on the cover (or on the
-// overlay it is in) shows nothing of the desktop, and is taken off again.
-TEST_F(GuardedSaver, AnOpacityHintUnderACompositorShowsNothingBelow) {
+// With a compositing manager running, started before the saver or while it runs, another
+// client's opacity hint on the cover (or on the overlay it is in) shows nothing of the
+// desktop and is taken off again, and what the saver draws is seen.
+class UnderACompositor : public GuardedSaver, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UnderACompositor, AnOpacityHintShowsNothingBelow) {
+    const bool started_after = GetParam();
     const auto xcompmgr = find_on_path("xcompmgr");
     ASSERT_TRUE(xcompmgr) << "xcompmgr is not installed (scripts/install-deps.sh installs it)";
-    ChildProcess compositor(xcompmgr->string(), {}, {{"DISPLAY", server_->display()}}, dir_ / "xcompmgr.err");
+    std::unique_ptr<ChildProcess> compositor;
+    const auto start_compositor = [&] {
+        compositor = std::make_unique<ChildProcess>(xcompmgr->string(), std::vector<std::string>{},
+                                                    Environment{{"DISPLAY", server_->display()}}, dir_ / "xcompmgr.err");
+    };
+    if (!started_after) start_compositor();
     write_settings(settings(-3, 250) + kProtected);
     intruder_->open_key_log();
     // A compositing manager draws the root's background its own way: the live desktop is a window.
@@ -544,6 +553,7 @@ TEST_F(GuardedSaver, AnOpacityHintUnderACompositorShowsNothingBelow) {
     // The captured picture is that window: the clock's first tick leaves black.
     ASSERT_TRUE(eventually([&] { return pixels_of(x_->screenshot(), kLiveDesktop) <= kClockPixels; }, kStartUp));
     Watcher watcher(server_->display(), desktop_, 0ms);
+    if (started_after) start_compositor();
     for (int i = 0; i < 50; ++i) {
         for (const unsigned long w : {intruder_->find_cover(), intruder_->find_overlay()})
             if (w) intruder_->set_opacity(w, 0.06);
@@ -551,16 +561,19 @@ TEST_F(GuardedSaver, AnOpacityHintUnderACompositorShowsNothingBelow) {
     }
     const unsigned long cover = intruder_->find_cover();
     EXPECT_TRUE(eventually([&] { return !intruder_->has_property(cover, "_NET_WM_WINDOW_OPACITY"); }, 5s));
-    eventually([&] { return watcher.reads() > 100; }, kStartUp);
-    watcher.stop();
-    EXPECT_TRUE(compositor.running()) << compositor.err();
-    EXPECT_EQ(watcher.seen(), 0) << "of " << watcher.reads() << " reads of the screen";
-    EXPECT_EQ(intruder_->keys_logged(), 0);
     ASSERT_TRUE(wrong_password()) << guardian->err();
     ASSERT_TRUE(bring_dialog()) << guardian->err();
+    watcher.stop();
+    EXPECT_TRUE(compositor->running()) << compositor->err();
+    EXPECT_EQ(watcher.seen(), 0) << "of " << watcher.reads() << " reads of the screen";
+    EXPECT_GT(watcher.reads(), 100);
+    EXPECT_EQ(intruder_->keys_logged(), 0);
     right_password();
     EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
 }
+
+INSTANTIATE_TEST_SUITE_P(Compositor, UnderACompositor, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "StartedAfter" : "StartedBefore"); });
 
 // A keymap with grab:break_actions (any client may set one): Ctrl+Alt+KP_Divide breaks every
 // grab. The guardian says so once, takes its grabs again at once, and a client that grabs the

@@ -5,11 +5,18 @@
 # 10 ms and a key log window of another client. Prints the faults made, the screen reads, the
 # reads that showed the desktop (must be 0), and the time from each fault to the new saver's
 # password dialog (median and range, per signal).
-# Usage: tests/stress/guard.sh [build folder] [FAULTS]
+# Then another client's tight loops at full count: 1000 unmaps, destroys, reparents and
+# lowerings of the cover and of the overlay it is in, and 20000 raises of the client's own
+# override-redirect window over the whole screen, each 1 ms apart, with keys typed all along
+# and the key log given the focus after every step, the watcher reading the screen as fast as
+# it can; LOOP_RUNS runs of each (default 5). Prints, per loop, the screen reads, those that
+# showed the live desktop and the keys that reached the desktop's client (all must be 0).
+# Usage: tests/stress/guard.sh [build folder] [FAULTS] [LOOP_RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 faults=${2:-50}
+loop_runs=${3:-5}
 cmake --build "$build" -j6 --target guard_tests >/dev/null
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -26,6 +33,12 @@ for pair in Kill:SIGKILL Segv:SIGSEGV Abort:SIGABRT Stop:SIGSTOP; do
     { v[NR] = $1 }
     END { if (NR) printf "fault to dialog, %s: median %d ms [%d-%d] of %d\n", s, (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR], NR }'
 done
+for run in $(seq "$loop_runs"); do
+  OLVENAR_GUARD_LOOP_SCALE=10 "$build/tests/guard_tests" --gtest_filter='Loops/TightLoop.*' >>"$log" 2>&1 || status=1
+done
+awk '$1 == "tight-loop" { n[$2]++; steps[$2] += $3; typed[$2] += $5; reads[$2] += $10; seen[$2] += $12; keys[$2] += $15 }
+     END { for (k in n) printf "%s: %d runs, %d steps, %d keys typed, %d screen reads, %d showed the desktop, %d keys leaked\n",
+                              k, n[k], steps[k], typed[k], reads[k], seen[k], keys[k] }' "$log" | sort
 if [ "$status" -eq 0 ]; then
   echo "guard stress: ok"
 else
