@@ -97,6 +97,7 @@ private:
     std::optional<Clock::time_point> unheld_since_;
     bool told_unheld_ = false;
     bool told_elsewhere_ = false;  // what the present saver was last told of the keyboard
+    bool logged_elsewhere_ = false;
     Clock::time_point next_grab_{};
     Clock::time_point next_raise_{};
     std::optional<int> exit_code_;
@@ -262,9 +263,16 @@ void Guard::hold_input(Clock::time_point now) {
 }
 
 void Guard::tell_keyboard() {
-    if (!saver_ || !channel_open_ || told_elsewhere_ == cover_.keyboard_elsewhere()) return;
-    told_elsewhere_ = cover_.keyboard_elsewhere();
-    plat::guard::send_message(saver_->channel(), {.kind = Kind::KeyboardElsewhere, .code = told_elsewhere_ ? 1u : 0u});
+    const bool elsewhere = cover_.keyboard_elsewhere();
+    // Unprotected, no password is asked anyway: a hold not had ends the saver, with its line.
+    if (elsewhere != logged_elsewhere_ && protection_.on())
+        std::fprintf(stderr, elsewhere ? "olvenar: another program holds the keyboard; the screen says so and asks "
+                                         "for no password until the keyboard is free\n"
+                                       : "olvenar: the keyboard is held again; the password can be typed\n");
+    logged_elsewhere_ = elsewhere;
+    if (!saver_ || !channel_open_ || told_elsewhere_ == elsewhere) return;
+    told_elsewhere_ = elsewhere;
+    plat::guard::send_message(saver_->channel(), {.kind = Kind::KeyboardElsewhere, .code = elsewhere ? 1u : 0u});
 }
 
 // The saver's stamps wake no one: they are read here, on the guardian's own wakings, at the

@@ -66,7 +66,7 @@ bool RootGrab::take(std::string& why) {
         const int status = XGrabKeyboard(display_, root_, False, GrabModeAsync, GrabModeAsync, CurrentTime);
         keyboard_ = status == GrabSuccess;
         if (!keyboard_) why = std::string("keyboard (") + plat::x11_grab_failure(status) + ")";
-        keyboard_is_elsewhere(!keyboard_);
+        keyboard_elsewhere_ = !keyboard_;
     }
     if (!pointer_) {
         // No cursor of the grab's own: the cover's, which the saver shows and hides.
@@ -102,16 +102,6 @@ void RootGrab::release() {
     XUngrabPointer(display_, CurrentTime);
     keyboard_ = pointer_ = false;
     keyboard_elsewhere_ = false;
-}
-
-void RootGrab::keyboard_is_elsewhere(bool elsewhere) {
-    if (elsewhere == keyboard_elsewhere_) return;
-    keyboard_elsewhere_ = elsewhere;
-    if (elsewhere)
-        std::fprintf(stderr, "olvenar: another program holds the keyboard; the screen says so and asks for no password "
-                             "until the keyboard is free\n");
-    else
-        std::fprintf(stderr, "olvenar: the keyboard is held again; the password can be typed\n");
 }
 
 void RootGrab::look_at_keymap() {

@@ -31,7 +31,6 @@ public:
     void release();
 
 private:
-    void keyboard_is_elsewhere(bool elsewhere);
     // Tells once on standard error when the keymap lets a key break or kill the grabs.
     void look_at_keymap();
 
