@@ -10,7 +10,8 @@
 # override-redirect window over the whole screen, each 1 ms apart, with keys typed all along
 # and the key log given the focus after every step, the watcher reading the screen as fast as
 # it can; LOOP_RUNS runs of each (default 5). Prints, per loop, the screen reads, those that
-# showed the live desktop and the keys that reached the desktop's client (all must be 0).
+# showed the live desktop and the keys that reached the desktop's client (all must be 0), the
+# reads as the median and range of the runs, the rest summed.
 # Usage: tests/stress/guard.sh [build folder] [FAULTS] [LOOP_RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -36,9 +37,15 @@ done
 for run in $(seq "$loop_runs"); do
   OLVENAR_GUARD_LOOP_SCALE=10 "$build/tests/guard_tests" --gtest_filter='Loops/TightLoop.*' >>"$log" 2>&1 || status=1
 done
-awk '$1 == "tight-loop" { n[$2]++; steps[$2] += $3; typed[$2] += $5; reads[$2] += $10; seen[$2] += $12; keys[$2] += $15 }
-     END { for (k in n) printf "%s: %d runs, %d steps, %d keys typed, %d screen reads, %d showed the desktop, %d keys leaked\n",
-                              k, n[k], steps[k], typed[k], reads[k], seen[k], keys[k] }' "$log" | sort
+awk '$1 == "tight-loop" { print $2, $3, $5, $10, $12, $15 }' "$log" | sort -k1,1 -k4,4n | awk '
+  function report() {
+    if (!runs) return
+    printf "%s: %d runs of %d steps, keys typed %d, screen reads median %d [%d-%d], showed the desktop %d, keys leaked %d\n",
+           name, runs, steps, typed, (runs % 2 ? r[(runs + 1) / 2] : (r[runs / 2] + r[runs / 2 + 1]) / 2), r[1], r[runs], seen, keys
+  }
+  $1 != name { report(); name = $1; runs = 0; typed = 0; seen = 0; keys = 0 }
+  { r[++runs] = $4; steps = $2; typed += $3; seen += $5; keys += $6 }
+  END { report() }'
 if [ "$status" -eq 0 ]; then
   echo "guard stress: ok"
 else
