@@ -89,10 +89,11 @@ bool Overlay::handle(const XEvent& e) {
         if (e.xconfigure.x != 0 || e.xconfigure.y != 0) XMoveWindow(display_, window_, 0, 0);
         return true;
     default:
-        // Shaped by another client: the pointer would no longer be over the cover.
-        if (shape_base_ >= 0 && e.type == shape_base_ + ShapeNotify &&
-            reinterpret_cast<const XShapeEvent&>(e).kind == ShapeInput)
-            XShapeCombineMask(display_, window_, ShapeInput, 0, 0, None, ShapeSet);
+        // Shaped by another client: the desktop would show where it is cut away, and the
+        // pointer would no longer be over the cover where input passes through. The whole
+        // window again (no event when it already is).
+        if (shape_base_ >= 0 && e.type == shape_base_ + ShapeNotify)
+            XShapeCombineMask(display_, window_, reinterpret_cast<const XShapeEvent&>(e).kind, 0, 0, None, ShapeSet);
         return true;
     }
 }

@@ -475,7 +475,8 @@ INSTANTIATE_TEST_SUITE_P(
         Attack{"KillSaversConnection", [](Intruder& i, unsigned long, pid_t saver) { ASSERT_TRUE(i.kill_client_of(saver)); }},
         Attack{"Move", [](Intruder& i, unsigned long w, pid_t) { i.move(w, 400, 300); }},
         Attack{"Resize", [](Intruder& i, unsigned long w, pid_t) { i.resize(w, 100, 100); }},
-        Attack{"Shape", [](Intruder& i, unsigned long w, pid_t) { i.shape(w); }}),
+        Attack{"Shape", [](Intruder& i, unsigned long w, pid_t) { i.shape(w); }},
+        Attack{"ShapeOverlay", [](Intruder& i, unsigned long, pid_t) { i.shape(i.find_overlay()); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GuardedSaver, AGrabHeldAtTheStartStillCoversTheScreen) {
@@ -671,9 +672,11 @@ INSTANTIATE_TEST_SUITE_P(
         Loop{"Destroy", 100, [](Intruder& i, unsigned long) { i.destroy(i.find_cover()); }},
         Loop{"Reparent", 100, [](Intruder& i, unsigned long) { i.reparent_away(i.find_cover()); }},
         Loop{"Lower", 100, [](Intruder& i, unsigned long) { i.lower(i.find_cover()); }},
+        Loop{"Shape", 100, [](Intruder& i, unsigned long) { i.shape(i.find_cover()); }},
         Loop{"RaiseOwnTop", 2000, [](Intruder& i, unsigned long own) { i.raise(own); }},
         Loop{"UnmapOverlay", 100, [](Intruder& i, unsigned long) { i.unmap(i.find_overlay()); }},
-        Loop{"DestroyOverlay", 100, [](Intruder& i, unsigned long) { i.destroy(i.find_overlay()); }}),
+        Loop{"DestroyOverlay", 100, [](Intruder& i, unsigned long) { i.destroy(i.find_overlay()); }},
+        Loop{"ShapeOverlay", 100, [](Intruder& i, unsigned long) { i.shape(i.find_overlay()); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GuardedSaver, MadeUpInputReachesNothing) {
