@@ -91,6 +91,8 @@ private:
     void end(int code) { exit_code_ = code; }
     void end_on_request();
     void hold_input(Clock::time_point now);
+    // Tells the saver when the keyboard has become another program's, or the guardian's again.
+    void tell_keyboard();
     // Heartbeats come from the saver's waits, the first once it has opened the display.
     Clock::duration patience() const { return signs_ > 0 ? Clock::duration(kPatience) : Clock::duration(kStartPatience); }
 
@@ -110,6 +112,8 @@ private:
     std::set<std::pair<int, std::string>> told_signals_;  // each ignored signal is told once
     std::optional<Clock::time_point> unheld_since_;
     bool told_unheld_ = false;
+    bool told_elsewhere_ = false;  // what the present saver was last told of the keyboard
+    bool logged_elsewhere_ = false;
     Clock::time_point next_grab_{};
     Clock::time_point next_raise_{};
     std::optional<int> exit_code_;
@@ -129,6 +133,7 @@ void Guard::start_saver(bool again) {
     }
     saver_.emplace(std::move(started).value());
     channel_open_ = true;
+    told_elsewhere_ = false;
     last_sign_ = Clock::now();
     signs_ = 0;
     last_beat_.reset();
@@ -270,7 +275,8 @@ void Guard::take_x_events() {
         case CoverEvent::Input:
             if (e.type == MotionNotify) pointer_ = {e.xmotion.x_root, e.xmotion.y_root};
             if (e.type == ButtonPress || e.type == ButtonRelease) pointer_ = {e.xbutton.x_root, e.xbutton.y_root};
-            if (saver_ && channel_open_) forward_.take(e, now);
+            // Nothing reaches a saver that could not be given the password's keys.
+            if (saver_ && channel_open_ && !cover_.keyboard_elsewhere()) forward_.take(e, now);
             break;
         case CoverEvent::Destroyed:
             unheld_since_ = now;
@@ -304,10 +310,24 @@ void Guard::hold_input(Clock::time_point now) {
         end(1);
         return;
     }
-    if (!told_unheld_)
+    // The keyboard's owner is told of on its own, when it changes.
+    if (!told_unheld_ && !cover_.keyboard_elsewhere())
         std::fprintf(stderr, "olvenar: cannot hold the %s; the screen stays covered and the saver keeps trying\n",
                      why.c_str());
     told_unheld_ = true;
+}
+
+void Guard::tell_keyboard() {
+    const bool elsewhere = cover_.keyboard_elsewhere();
+    // Unprotected, no password is asked anyway: a hold not had ends the saver, with its line.
+    if (elsewhere != logged_elsewhere_ && protection_.on())
+        std::fprintf(stderr, elsewhere ? "olvenar: another program holds the keyboard; the screen says so and asks "
+                                         "for no password until the keyboard is free\n"
+                                       : "olvenar: the keyboard is held again; the password can be typed\n");
+    logged_elsewhere_ = elsewhere;
+    if (!saver_ || !channel_open_ || told_elsewhere_ == elsewhere) return;
+    told_elsewhere_ = elsewhere;
+    plat::guard::send_message(saver_->channel(), {.kind = Kind::KeyboardElsewhere, .code = elsewhere ? 1u : 0u});
 }
 
 // The saver's stamps wake no one: they are read here, on the guardian's own wakings, at the
@@ -354,6 +374,7 @@ int Guard::run() {
         const auto now = Clock::now();
         check_times(now);
         if (exit_code_) break;
+        tell_keyboard();
         Clock::time_point wake = next_raise_;
         if (!cover_.holds()) wake = std::min(wake, next_grab_);
         if (saver_) wake = std::min(wake, last_sign_ + patience() + 1ms);

@@ -79,6 +79,9 @@ private:
     // Tells the guardian that its copy of the desktop's picture is no longer needed.
     void let_picture_go();
     void forget_typed();
+    // Another program holds the keyboard (the guardian says so): the screen shows the notice
+    // in place of the program's, which comes back whole when the guardian holds it again.
+    void keyboard_elsewhere(bool elsewhere);
 
     std::unique_ptr<X> x_;
     int width_ = 0;
@@ -101,6 +104,7 @@ private:
     bool picture_let_go_ = false;
     // The password the program read last, for the guardian's own check; none read, none sent.
     std::optional<std::string> typed_;
+    bool keyboard_elsewhere_ = false;
 };
 
 }  // namespace plat
