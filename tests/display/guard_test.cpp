@@ -569,6 +569,7 @@ TEST_P(UnderACompositor, AnOpacityHintShowsNothingBelow) {
     EXPECT_TRUE(eventually([&] { return !intruder_->has_property(cover, "_NET_WM_WINDOW_OPACITY"); }, 5s));
     ASSERT_TRUE(wrong_password()) << guardian->err();
     ASSERT_TRUE(bring_dialog()) << guardian->err();
+    eventually([&] { return watcher.reads() > 100; }, kStartUp);
     watcher.stop();
     EXPECT_TRUE(compositor->running()) << compositor->err();
     EXPECT_EQ(watcher.seen(), 0) << "of " << watcher.reads() << " reads of the screen";
@@ -609,7 +610,9 @@ TEST_F(GuardedSaver, AnUngrabKeyIsAnsweredByTakingTheGrabsAgain) {
         xdotool({"type", "--delay", "10", "ab"});
         intruder_->let_input_go();
     }
+    eventually([&] { return watcher.reads() > 100; }, kStartUp);
     watcher.stop();
+    EXPECT_GT(watcher.reads(), 100);
     EXPECT_EQ(intruder_->keys_logged(), typed_before) << "keys reached another program";
     EXPECT_EQ(watcher.seen(), 0) << "of " << watcher.reads() << " reads of the screen";
     ASSERT_TRUE(wrong_password()) << guardian->err();
