@@ -10,19 +10,21 @@
 namespace guardian {
 namespace {
 
-constexpr long kCoverEvents = StructureNotifyMask | VisibilityChangeMask | FocusChangeMask | KeyPressMask |
-                              KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+// The input itself comes through the grabs on the root window.
+constexpr long kCoverEvents = StructureNotifyMask | VisibilityChangeMask | FocusChangeMask | PropertyChangeMask;
+// Overlays destroyed under the window as it is made, before it is made on the root instead.
+constexpr int kOverlayAttempts = 8;
 
 }  // namespace
 
 Cover::Cover(Display* display, Window root, int width, int height)
-    : display_(display), root_(root), width_(width), height_(height) {}
+    : display_(display), root_(root), width_(width), height_(height), grab_(display, root) {}
 
 Cover::Cover(Cover&& other) noexcept
     : display_(other.display_), root_(other.root_), window_(std::exchange(other.window_, 0)),
       hidden_(std::exchange(other.hidden_, 0)), width_(other.width_), height_(other.height_),
-      keyboard_(other.keyboard_), pointer_(other.pointer_), shape_base_(other.shape_base_) {}
+      grab_(std::move(other.grab_)), overlay_(std::move(other.overlay_)), backstop_(std::move(other.backstop_)),
+      shape_base_(other.shape_base_) {}
 
 Cover::~Cover() {
     if (window_) close();
@@ -40,8 +42,6 @@ std::optional<Cover> Cover::open(Display* display, std::string& why) {
     cover.hidden_ = plat::x11_blank_cursor(display, root);
     int error_base = 0;
     if (!XShapeQueryExtension(display, &cover.shape_base_, &error_base)) cover.shape_base_ = -1;
-    // Root-size changes (another monitor, a new mode) come as the root's own configure.
-    XSelectInput(display, root, StructureNotifyMask);
     // The screen as it is, copied by the server: the window shows it from its first frame.
     const Pixmap picture = XCreatePixmap(display, root, static_cast<unsigned>(cover.width_),
                                          static_cast<unsigned>(cover.height_), static_cast<unsigned>(attributes.depth));
@@ -51,6 +51,11 @@ std::optional<Cover> Cover::open(Display* display, std::string& why) {
     const GC gc = XCreateGC(display, root, GCSubwindowMode | GCGraphicsExposures, &values);
     XCopyArea(display, root, picture, gc, 0, 0, static_cast<unsigned>(cover.width_), static_cast<unsigned>(cover.height_), 0, 0);
     XFreeGC(display, gc);
+    // Taken after the picture: the overlay is mapped as it is given.
+    if (auto overlay = Overlay::take(display, root);
+        overlay && (overlay->drawn_by_compositor() || !Overlay::compositing_manager_runs(display)))
+        cover.overlay_.emplace(std::move(*overlay));
+    if (cover.overlay_) cover.backstop_.emplace(display, root, cover.width_, cover.height_);
     cover.make_window(picture);
     // The window keeps its background; the server frees it when that changes.
     XFreePixmap(display, picture);
@@ -65,43 +70,78 @@ void Cover::make_window(Pixmap background) {
     attributes.event_mask = kCoverEvents;
     attributes.cursor = hidden_;
     const unsigned long mask = CWOverrideRedirect | (background ? CWBackPixmap : CWBackPixel) | CWEventMask | CWCursor;
-    window_ = XCreateWindow(display_, root_, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_), 0,
-                            CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
+    for (int attempt = 0;; ++attempt) {
+        window_ = XCreateWindow(display_, parent(), 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_),
+                                0, CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
+        // Another client may destroy the overlay between the server's answer and this
+        // request: then the window was never made, and no event would tell. Once it is
+        // made, its own events tell of its end.
+        XWindowAttributes made{};
+        if (!overlay_ || XGetWindowAttributes(display_, window_, &made)) break;
+        if (attempt == kOverlayAttempts) {
+            overlay_.reset();
+            backstop_.reset();
+        } else {
+            overlay_->refresh();
+        }
+    }
     XStoreName(display_, window_, "Olvenar: Dad 4");
     XClassHint hint{const_cast<char*>("olvenar"), const_cast<char*>("Olvenar")};
     XSetClassHint(display_, window_, &hint);
     if (shape_base_ >= 0) XShapeSelectInput(display_, window_, ShapeNotifyMask);
     XMapRaised(display_, window_);
     XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
-    keyboard_ = pointer_ = false;
-}
-
-bool Cover::grab(std::string& why) {
-    if (!keyboard_) {
-        const int status = XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-        keyboard_ = status == GrabSuccess;
-        if (!keyboard_) why = std::string("keyboard (") + plat::x11_grab_failure(status) + ")";
-    }
-    if (!pointer_) {
-        // No cursor of the grab's own: the window's, which the saver shows and hides.
-        const int status = XGrabPointer(display_, window_, False, kPointerEvents, GrabModeAsync, GrabModeAsync, None,
-                                        None, CurrentTime);
-        pointer_ = status == GrabSuccess;
-        if (!pointer_ && keyboard_) why = std::string("pointer (") + plat::x11_grab_failure(status) + ")";
-    }
-    return holds();
 }
 
 void Cover::raise() {
+    if (overlay_ && !overlay_->drawn_by_compositor() && Overlay::compositing_manager_runs(display_)) leave_overlay();
     XRaiseWindow(display_, window_);
+    if (backstop_) backstop_->raise();
+    grab_.check();
+}
+
+bool Cover::root_window_changed(const XEvent& e) {
+    if (e.xany.window != root_) return false;
+    Window subject = 0;
+    switch (e.type) {
+    case MapNotify: subject = e.xmap.window; break;
+    case ConfigureNotify: subject = e.xconfigure.window; break;
+    case CirculateNotify: subject = e.xcirculate.window; break;
+    case CreateNotify:
+    case DestroyNotify:
+    case UnmapNotify:
+    case ReparentNotify:
+    case GravityNotify:
+        // The cover's own are answered as its own window hears of them.
+        return true;
+    default: return false;
+    }
+    if (subject == root_) return false;  // the root's own size
+    if (subject == window_ || (backstop_ && subject == backstop_->window())) return true;
+    if (backstop_) backstop_->raise();
+    else if (window_) XRaiseWindow(display_, window_);
+    return true;
+}
+
+void Cover::leave_overlay() {
+    // Out before the overlay is given back: the server destroys it, and what is in it, once
+    // no client holds it.
+    XReparentWindow(display_, window_, root_, 0, 0);
+    XMapRaised(display_, window_);
+    overlay_.reset();
+    backstop_.reset();
 }
 
 void Cover::lost_hold() {
-    // Unmapped, reparented or left by the focus: map, raise and focus again; the grabs went
-    // with the window and are taken again by the guardian's next attempt.
-    keyboard_ = pointer_ = false;
+    // Unmapped or reparented: map, raise and focus again. The grabs are the root's and stay.
     XMapRaised(display_, window_);
     XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+}
+
+void Cover::drop_property(Atom property) {
+    for (const char* own : {"WM_NAME", "WM_CLASS", "_NET_WM_ICON"})
+        if (property == XInternAtom(display_, own, False)) return;
+    XDeleteProperty(display_, window_, property);
 }
 
 void Cover::cover_root() {
@@ -118,6 +158,10 @@ void Cover::cover_root() {
 CoverEvent Cover::handle(const XEvent& e) {
     // Events another client made up and sent are no one's input and no change.
     if (e.xany.send_event) return CoverEvent::Nothing;
+    if (grab_.handle(e)) return CoverEvent::Nothing;
+    if (overlay_ && overlay_->handle(e)) return CoverEvent::Nothing;
+    if (backstop_ && backstop_->handle(e)) return CoverEvent::Nothing;
+    if (root_window_changed(e)) return CoverEvent::Nothing;
     if (shape_base_ >= 0 && e.type == shape_base_ + ShapeNotify) {
         if (e.xany.window == window_) {
             // Unshaped again, for what it shows and for what reaches it.
@@ -140,6 +184,7 @@ CoverEvent Cover::handle(const XEvent& e) {
                 width_ = e.xconfigure.width;
                 height_ = e.xconfigure.height;
                 cover_root();
+                if (backstop_) backstop_->resize(width_, height_);
             }
         } else if (e.xconfigure.window == window_ &&
                    (e.xconfigure.x != 0 || e.xconfigure.y != 0 || e.xconfigure.width != width_ ||
@@ -148,8 +193,8 @@ CoverEvent Cover::handle(const XEvent& e) {
         }
         return CoverEvent::Nothing;
     case ReparentNotify:
-        if (e.xreparent.window == window_ && e.xreparent.parent != root_) {
-            XReparentWindow(display_, window_, root_, 0, 0);
+        if (e.xreparent.window == window_ && e.xreparent.parent != parent()) {
+            XReparentWindow(display_, window_, parent(), 0, 0);
             lost_hold();
         }
         return CoverEvent::Nothing;
@@ -165,8 +210,13 @@ CoverEvent Cover::handle(const XEvent& e) {
             e.xfocus.detail != NotifyInferior)
             XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
         return CoverEvent::Nothing;
+    case PropertyNotify:
+        if (e.xproperty.window == window_ && e.xproperty.state == PropertyNewValue) drop_property(e.xproperty.atom);
+        return CoverEvent::Nothing;
     case DestroyNotify:
         if (e.xdestroywindow.window != window_) return CoverEvent::Nothing;
+        // The overlay may have gone with it: the new window goes into the server's present one.
+        if (overlay_) overlay_->refresh();
         make_window(None);
         return CoverEvent::Destroyed;
     default:
@@ -185,11 +235,11 @@ void Cover::blacken() {
 }
 
 void Cover::close() {
-    XUngrabKeyboard(display_, CurrentTime);
-    XUngrabPointer(display_, CurrentTime);
+    grab_.release();
     XDestroyWindow(display_, window_);
     window_ = 0;
-    keyboard_ = pointer_ = false;
+    overlay_.reset();
+    backstop_.reset();
     XSync(display_, False);
 }
 

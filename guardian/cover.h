@@ -1,13 +1,18 @@
-// The guardian's covering window: over the whole root window, above every other window,
-// showing the desktop's picture (captured by the server, before the window went up) until
-// the saver has read it, black after that wherever nothing is drawn. It holds the keyboard
-// and the pointer, and puts itself back whatever another client does to it.
+// The guardian's covering window: over the whole root window, above every other window
+// (inside the Composite Overlay Window where the server has one), showing the desktop's
+// picture (captured by the server, before the window went up) until the saver has read it,
+// black after that wherever nothing is drawn. It holds the keyboard and the pointer on the
+// root window, and puts itself back whatever another client does to it.
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include <optional>
 #include <string>
+
+#include "backstop.h"
+#include "overlay.h"
+#include "root_grab.h"
 
 namespace guardian {
 
@@ -34,9 +39,11 @@ public:
 
     // Takes whichever of the keyboard and the pointer it does not hold yet; true when it
     // holds both. The reason for the one it could not take in why.
-    bool grab(std::string& why);
-    bool holds() const { return keyboard_ && pointer_; }
-    // Puts the window back on top.
+    bool grab(std::string& why) { return grab_.take(why); }
+    bool holds() const { return grab_.holds(); }
+    // The keyboard is another client's: no password can be typed.
+    bool keyboard_elsewhere() const { return grab_.keyboard_elsewhere(); }
+    // Puts the window back on top and checks the grabs.
     void raise();
     // Answers an event; what remains for the guardian to do is returned.
     CoverEvent handle(const XEvent& event);
@@ -52,6 +59,15 @@ private:
     void make_window(Pixmap background);
     void cover_root();
     void lost_hold();
+    // Another of the root's windows was mapped or restacked: what is the root's topmost goes
+    // over it again. True for every event the root gets of its windows.
+    bool root_window_changed(const XEvent& event);
+    // A compositing manager that draws on the root window came up: the cover becomes one of
+    // the root's windows, which it composites.
+    void leave_overlay();
+    // Another client set a property on the window: it goes unless it is one of the window's own.
+    void drop_property(Atom property);
+    Window parent() const { return overlay_ ? overlay_->window() : root_; }
 
     Display* display_ = nullptr;
     Window root_ = 0;
@@ -59,8 +75,9 @@ private:
     Cursor hidden_ = 0;
     int width_ = 0;
     int height_ = 0;
-    bool keyboard_ = false;
-    bool pointer_ = false;
+    RootGrab grab_;
+    std::optional<Overlay> overlay_;
+    std::optional<Backstop> backstop_;  // behind the overlay, while the cover is in it
     int shape_base_ = -1;  // the shape extension's first event, when the server has it
 };
 

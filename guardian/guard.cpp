@@ -60,6 +60,8 @@ private:
     std::function<bool()> protection() {
         return [this] { return protection_.read(); };
     }
+    // Tells the saver when the keyboard has become another program's, or the guardian's again.
+    void tell_keyboard();
 
     Display* display_;
     const GuardOptions& options_;
@@ -72,6 +74,8 @@ private:
     std::optional<Clock::time_point> restart_at_;
     std::optional<Clock::time_point> unheld_since_;
     bool told_unheld_ = false;
+    bool told_elsewhere_ = false;  // what the present saver was last told of the keyboard
+    bool logged_elsewhere_ = false;
     Clock::time_point next_grab_{};
     Clock::time_point next_raise_{};
     std::optional<int> exit_code_;
@@ -82,6 +86,7 @@ private:
 void Guard::start_saver(bool again) {
     decisions_.saver_started();
     protection_.read();
+    told_elsewhere_ = false;
     const plat::Result<void> started =
         saver_.start(options_.program, cover_.window(), pointer_, protection_.last_reading(), again);
     if (!started) failed(started.error().reason);
@@ -168,7 +173,8 @@ void Guard::take_x_events() {
         case CoverEvent::Input:
             if (e.type == MotionNotify) pointer_ = {e.xmotion.x_root, e.xmotion.y_root};
             if (e.type == ButtonPress || e.type == ButtonRelease) pointer_ = {e.xbutton.x_root, e.xbutton.y_root};
-            if (saver_.channel() >= 0) forward_.take(e, now);
+            // Nothing reaches a saver that could not be given the password's keys.
+            if (saver_.channel() >= 0 && !cover_.keyboard_elsewhere()) forward_.take(e, now);
             break;
         case CoverEvent::Destroyed:
             unheld_since_ = now;
@@ -202,10 +208,24 @@ void Guard::hold_input(Clock::time_point now) {
         end(1);
         return;
     }
-    if (!told_unheld_)
+    // The keyboard's owner is told of on its own, when it changes.
+    if (!told_unheld_ && !cover_.keyboard_elsewhere())
         std::fprintf(stderr, "olvenar: cannot hold the %s; the screen stays covered and the saver keeps trying\n",
                      why.c_str());
     told_unheld_ = true;
+}
+
+void Guard::tell_keyboard() {
+    const bool elsewhere = cover_.keyboard_elsewhere();
+    // Unprotected, no password is asked anyway: a hold not had ends the saver, with its line.
+    if (elsewhere != logged_elsewhere_ && protection_.on())
+        std::fprintf(stderr, elsewhere ? "olvenar: another program holds the keyboard; the screen says so and asks "
+                                         "for no password until the keyboard is free\n"
+                                       : "olvenar: the keyboard is held again; the password can be typed\n");
+    logged_elsewhere_ = elsewhere;
+    if (saver_.channel() < 0 || told_elsewhere_ == elsewhere) return;
+    told_elsewhere_ = elsewhere;
+    plat::guard::send_message(saver_.channel(), {.kind = plat::guard::Kind::KeyboardElsewhere, .code = elsewhere ? 1u : 0u});
 }
 
 void Guard::check_times(Clock::time_point now) {
@@ -242,6 +262,7 @@ int Guard::run() {
         const auto now = Clock::now();
         check_times(now);
         if (exit_code_) break;
+        tell_keyboard();
         Clock::time_point wake = next_raise_;
         if (!cover_.holds()) wake = std::min(wake, next_grab_);
         if (saver_.running()) wake = std::min(wake, saver_.patience_ends() + 1ms);

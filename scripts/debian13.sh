@@ -5,16 +5,29 @@
 #                                                set into it with scripts/install-deps.sh
 #   scripts/debian13.sh [--cache DIR] run CMD..  runs CMD in it as root, in /src, the source
 #                                                tree; /var/cache/olvenar in it is kept between runs
-# DIR defaults to build-d13 in the source tree. Needs root and debootstrap. Every mount is made
-# in a mount namespace of this script's own and undone on the way out, however the run ends.
+# DIR defaults to build-d13 in the source tree. --release 12 makes a Debian 12 system instead
+# (for a newcomer's first steps on a fresh machine, scripts/newcomer.sh), and --bare leaves
+# make at debootstrap, installing nothing. Needs root and debootstrap. Every mount is made in a
+# mount namespace of this script's own and undone on the way out, however the run ends.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cache="$repo/build-d13"
-if [ "${1:-}" = --cache ]; then
-  [ $# -ge 2 ] || { echo "usage: $0 [--cache DIR] make|run CMD..." >&2; exit 2; }
-  cache=$(realpath -m -- "$2")
-  shift 2
-fi
+release=13
+bare=no
+usage() { echo "usage: $0 [--cache DIR] [--release 12|13] [--bare] make|run CMD..." >&2; exit 2; }
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --cache) [ $# -ge 2 ] || usage; cache=$(realpath -m -- "$2"); shift 2 ;;
+    --release) [ $# -ge 2 ] || usage; release=$2; shift 2 ;;
+    --bare) bare=yes; shift ;;
+    *) break ;;
+  esac
+done
+case "$release" in
+  12) suite=bookworm ;;
+  13) suite=trixie ;;
+  *) usage ;;
+esac
 root="$cache/root"
 mirror=http://deb.debian.org/debian
 
@@ -64,25 +77,23 @@ case "${1:-}" in
     if [ ! -x "$root/usr/bin/apt-get" ]; then
       command -v debootstrap >/dev/null || { echo "debian13: debootstrap is not installed" >&2; exit 77; }
       mkdir -p "$cache/logs"
-      echo "debian13: making a Debian 13 system in $root (debootstrap's output: $cache/logs/debootstrap.log)"
+      echo "debian13: making a Debian $release system in $root (debootstrap's output: $cache/logs/debootstrap.log)"
       rm -rf "$root.partial"
-      debootstrap --variant=minbase trixie "$root.partial" "$mirror" >"$cache/logs/debootstrap.log" 2>&1 ||
+      debootstrap --variant=minbase "$suite" "$root.partial" "$mirror" >"$cache/logs/debootstrap.log" 2>&1 ||
         { echo "debian13: debootstrap failed; the end of its log:" >&2; tail -n 15 "$cache/logs/debootstrap.log" >&2; exit 1; }
       mv "$root.partial" "$root"
     fi
-    grep -q '^VERSION_ID="13"' "$root/etc/os-release" || { echo "debian13: $root is not Debian 13" >&2; exit 1; }
+    grep -q "^VERSION_ID=\"$release\"" "$root/etc/os-release" || { echo "debian13: $root is not Debian $release" >&2; exit 1; }
     mkdir -p "$root/var/cache/olvenar/logs"
+    [ "$bare" = no ] || exit 0
     echo "debian13: $root/var/cache/olvenar/logs has the logs of the system's own runs"
     in_system scripts/install-deps.sh build
     ;;
   run)
     shift
-    [ $# -gt 0 ] || { echo "usage: $0 [--cache DIR] run CMD..." >&2; exit 2; }
+    [ $# -gt 0 ] || usage
     [ -x "$root/usr/bin/apt-get" ] || { echo "debian13: no system in $root yet: run '$0 make'" >&2; exit 1; }
     in_system "$@"
     ;;
-  *)
-    echo "usage: $0 [--cache DIR] make|run CMD..." >&2
-    exit 2
-    ;;
+  *) usage ;;
 esac

@@ -13,7 +13,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 run_common=(
   cmake g++ make pkg-config
   libx11-dev libxext-dev libxrandr-dev libxss-dev libxtst-dev libfreetype-dev libfontconfig-dev libpng-dev
-  fonts-liberation
+  libxcomposite-dev fonts-liberation
   libwayland-dev wayland-protocols libxkbcommon-dev x11proto-dev
 )
 # The wlr protocol files (screencopy, the layer shell; the virtual keyboard and pointer of the
@@ -30,7 +30,7 @@ package_13=()
 build_common=(
   libxdamage-dev libxfixes-dev libxres-dev
   googletest libgtest-dev libbenchmark-dev libpixman-1-dev jq bsdextrautils
-  xvfb xdotool
+  xvfb xdotool xcompmgr x11-xkb-utils
   clang libclang-rt-dev
   lintian appstream desktop-file-utils python3
   xss-lock x11-xserver-utils x11-apps xscreensaver xscreensaver-data-extra strace openbox

@@ -152,6 +152,8 @@ explained=(
   # Debian 13's lintian runs appstreamcli, which warns of the missing homepage (see above);
   # every other finding of appstreamcli fails this script already.
   appstream-metadata-validation-failed
+  # The saver's German notice that another program holds the keyboard: "Programm" is German.
+  "spelling-error-in-binary Programm Program"
 )
 report=$(lintian -I --pedantic --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges" || true)
 [ -z "$report" ] || echo "$report"

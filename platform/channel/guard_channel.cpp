@@ -127,6 +127,8 @@ std::optional<Message> parse_from_guardian(std::span<const std::uint8_t> bytes) 
         return m;
     case Kind::End:
         return empty_fields(*m) ? m : std::nullopt;
+    case Kind::KeyboardElsewhere:
+        return m->code <= 1 && m->state == 0 && m->x == 0 && m->y == 0 ? m : std::nullopt;
     default:
         return std::nullopt;
     }

@@ -29,6 +29,8 @@ enum class Kind : std::uint8_t {
     ReleaseButton = 4,
     MovePointer = 5,       // x, y: the pointer on the cover
     End = 6,          // the guardian is being ended: the saver ends without leave to open
+    KeyboardElsewhere = 7,  // code 1: another program holds the keyboard, no password can be
+                            // typed; code 0: the guardian holds it again
     // From the saver.
     Heartbeat = 16,   // alive and taking input; at least once a second
     Captured = 17,    // the desktop's picture has been read: the guardian may let it go

@@ -295,12 +295,12 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Nothing done to the saver's window frees the keyboard (the grabs are the root window's):
+// another program that holds it when the saver starts does.
 TEST_F(SaverOnDisplay, SaverThatCannotHoldTheKeyboardEndsWithOneLine) {
-    auto saver = start_clock_saver();
-    ASSERT_TRUE(wait_for_saver(*saver));
-    const unsigned long saver_window = x_->viewable_windows().back().id;
     const unsigned long own = x_->open_window(0, 0, 50, 50);
-    x_->unmap_and_take_keyboard(saver_window, own);
+    ASSERT_TRUE(x_->take_keyboard(own));
+    auto saver = start_clock_saver();
     EXPECT_EQ(saver->wait_for_exit(kStartUp), 1) << saver->err();
     EXPECT_TRUE(is_one_line(saver->err())) << saver->err();
     EXPECT_NE(saver->err().find("keyboard"), std::string::npos) << saver->err();

@@ -41,6 +41,18 @@ constexpr int kClockPixels = 3000;
 // A dialog's caption on the 800-wide screen.
 int navy_rows(const Picture& p) { return navy_rows(p, 100); }
 
+// The face of the notice that another program holds the keyboard, and more of it than any
+// of the clock's or the dialogs' own grey.
+constexpr std::uint32_t kNoticeFace = 0xC0C0C0;
+constexpr int kNoticePixels = 5000;
+
+int lines_with(const std::string& text, const std::string& part) {
+    std::istringstream lines(text);
+    int n = 0;
+    for (std::string line; std::getline(lines, line);) n += line.find(part) != std::string::npos;
+    return n;
+}
+
 // Pixels where the screen shows the captured desktop's picture.
 int desktop_pixels(const Picture& shot, const Picture& desktop) {
     int n = 0;
@@ -78,11 +90,12 @@ std::string program_of(pid_t pid) {
     return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).filename().string();
 }
 
-// A client that reads the whole screen every 10 ms, and counts the reads that show the live
-// desktop, or (after a fault) the desktop's captured picture.
+// A client that reads the whole screen every 10 ms (or as fast as it can: pause 0), and counts
+// the reads that show the live desktop, or (after a fault) the desktop's captured picture.
 class Watcher {
 public:
-    Watcher(const std::string& display, const Picture& desktop) : desktop_(desktop) {
+    Watcher(const std::string& display, const Picture& desktop, std::chrono::milliseconds pause = 10ms)
+        : desktop_(desktop), pause_(pause) {
         x_ = XClient::connect(display);
         thread_ = std::thread([this] { run(); });
     }
@@ -107,11 +120,12 @@ private:
             if (faulted && now > faulted)
                 open = open || desktop_pixels(shot, desktop_) > kClockPixels;
             seen_ += open;
-            std::this_thread::sleep_for(10ms);
+            if (pause_.count() > 0) std::this_thread::sleep_for(pause_);
         }
     }
 
     const Picture& desktop_;
+    const std::chrono::milliseconds pause_;
     std::unique_ptr<XClient> x_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
@@ -360,24 +374,25 @@ TEST_F(GuardedSaver, IntrosThatMoveThePictureShowItMovedWhole) {
     }
 }
 
-// The saver that draws under the guardian is plain Xlib: neither the first one nor one started
-// again after a fault loads SDL, which only the full program (configure mode, a trial window)
-// needs.
-TEST_F(GuardedSaver, TheSaverLoadsNoSdl) {
+// The saver that draws under the guardian is lean: neither the first one nor one started again
+// after a fault loads what only the full program's desktop windows need (RandR, for placing a
+// trial window), nor the sound and window toolkits it once carried.
+TEST_F(GuardedSaver, TheSaverLoadsNothingOfTheDesktopsWindows) {
     write_settings(settings(-3, 250) + kProtected);
     auto guardian = start_saver();
     ASSERT_NE(wait_for_guard(*guardian), 0u) << guardian->err();
     ASSERT_TRUE(wait_for_clock()) << guardian->err();
     const pid_t first = saver_of(guardian->pid());
     EXPECT_EQ(program_of(first), "olvenar-saver");
-    EXPECT_EQ(mapped_libraries(first, "libSDL2"), 0);
+    for (const char* library : {"libXrandr", "libSDL2", "libasound", "libpulse"})
+        EXPECT_EQ(mapped_libraries(first, library), 0) << library;
     EXPECT_GT(mapped_libraries(first, "libX11"), 0) << "the saver's maps were not read";
     ::kill(first, SIGKILL);
     ASSERT_TRUE(bring_dialog()) << guardian->err();
     const pid_t again = saver_of(guardian->pid());
     EXPECT_NE(again, first);
     EXPECT_EQ(program_of(again), "olvenar-saver");
-    EXPECT_EQ(mapped_libraries(again, "libSDL2"), 0);
+    EXPECT_EQ(mapped_libraries(again, "libXrandr"), 0);
     right_password();
     EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
     EXPECT_TRUE(x_->viewable_windows().empty());
@@ -463,7 +478,8 @@ INSTANTIATE_TEST_SUITE_P(
         Attack{"KillSaversConnection", [](Intruder& i, unsigned long, pid_t saver) { ASSERT_TRUE(i.kill_client_of(saver)); }},
         Attack{"Move", [](Intruder& i, unsigned long w, pid_t) { i.move(w, 400, 300); }},
         Attack{"Resize", [](Intruder& i, unsigned long w, pid_t) { i.resize(w, 100, 100); }},
-        Attack{"Shape", [](Intruder& i, unsigned long w, pid_t) { i.shape(w); }}),
+        Attack{"Shape", [](Intruder& i, unsigned long w, pid_t) { i.shape(w); }},
+        Attack{"ShapeOverlay", [](Intruder& i, unsigned long, pid_t) { i.shape(i.find_overlay()); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GuardedSaver, AGrabHeldAtTheStartStillCoversTheScreen) {
@@ -481,6 +497,193 @@ TEST_F(GuardedSaver, AGrabHeldAtTheStartStillCoversTheScreen) {
     right_password();
     EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
 }
+
+// The keyboard held by another program when the saver starts (an open menu): the screen
+// says so, no password is asked while it lasts, even with the pointer free to move and
+// click, and once it is let go the guardian takes it and no key reaches the other program.
+TEST_F(GuardedSaver, AKeyboardHeldElsewhereIsSaidAndNoPasswordAsked) {
+    write_settings(settings(-3, 250) + kProtected);
+    intruder_->open_key_log();
+    ASSERT_TRUE(intruder_->grab_keyboard_for_log());
+    auto guardian = start_saver();
+    ASSERT_NE(wait_for_cover(*guardian), 0u) << guardian->err();
+    ASSERT_TRUE(eventually([&] { return pixels_of(x_->screenshot(), kNoticeFace) > kNoticePixels; }, kStartUp))
+        << guardian->err();
+    x_->set_root_colour(kLiveDesktop);
+    for (int i = 0; i < 5; ++i) {
+        xdotool({"mousemove", std::to_string(100 + 50 * i), "200"});
+        xdotool({"click", "1"});
+        xdotool({"key", "a"});
+    }
+    std::this_thread::sleep_for(500ms);
+    const Picture held = x_->screenshot();
+    EXPECT_EQ(navy_rows(held), 0) << "a password dialog while the keyboard is another program's";
+    EXPECT_GT(pixels_of(held, kNoticeFace), kNoticePixels);
+    EXPECT_TRUE(covered());
+    const int typed_elsewhere = intruder_->keys_logged();
+    intruder_->let_input_go();
+    EXPECT_TRUE(eventually([&] { return pixels_of(x_->screenshot(), kNoticeFace) == 0; }, 5s)) << guardian->err();
+    EXPECT_TRUE(eventually([&] { return x_->keyboard_held_elsewhere(); }, 5s));
+    ASSERT_TRUE(bring_dialog()) << guardian->err();
+    right_password();
+    EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
+    EXPECT_EQ(intruder_->keys_logged(), typed_elsewhere) << "keys reached the other program once it let go";
+    const std::string err = guardian->err();
+    EXPECT_EQ(lines_with(err, "another program holds the keyboard"), 1) << err;
+    EXPECT_EQ(lines_with(err, "the keyboard is held again"), 1) << err;
+}
+
+// With a compositing manager running, started before the saver or while it runs, another
+// client's opacity hint on the cover (or on the overlay it is in) shows nothing of the
+// desktop and is taken off again, and what the saver draws is seen.
+class UnderACompositor : public GuardedSaver, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UnderACompositor, AnOpacityHintShowsNothingBelow) {
+    const bool started_after = GetParam();
+    const auto xcompmgr = find_on_path("xcompmgr");
+    ASSERT_TRUE(xcompmgr) << "xcompmgr is not installed (scripts/install-deps.sh installs it)";
+    std::unique_ptr<ChildProcess> compositor;
+    const auto start_compositor = [&] {
+        compositor = std::make_unique<ChildProcess>(xcompmgr->string(), std::vector<std::string>{},
+                                                    Environment{{"DISPLAY", server_->display()}}, dir_ / "xcompmgr.err");
+    };
+    if (!started_after) start_compositor();
+    write_settings(settings(-3, 250) + kProtected);
+    intruder_->open_key_log();
+    // A compositing manager draws the root's background its own way: the live desktop is a window.
+    intruder_->open_own_top(kLiveDesktop);
+    auto guardian = start_saver();
+    ASSERT_NE(wait_for_guard(*guardian), 0u) << guardian->err();
+    // The captured picture is that window: the clock's first tick leaves black.
+    ASSERT_TRUE(eventually([&] { return pixels_of(x_->screenshot(), kLiveDesktop) <= kClockPixels; }, kStartUp));
+    Watcher watcher(server_->display(), desktop_, 0ms);
+    if (started_after) start_compositor();
+    for (int i = 0; i < 50; ++i) {
+        for (const unsigned long w : {intruder_->find_cover(), intruder_->find_overlay()})
+            if (w) intruder_->set_opacity(w, 0.06);
+        xdotool({"key", "a"});
+    }
+    const unsigned long cover = intruder_->find_cover();
+    EXPECT_TRUE(eventually([&] { return !intruder_->has_property(cover, "_NET_WM_WINDOW_OPACITY"); }, 5s));
+    ASSERT_TRUE(wrong_password()) << guardian->err();
+    ASSERT_TRUE(bring_dialog()) << guardian->err();
+    eventually([&] { return watcher.reads() > 100; }, kStartUp);
+    watcher.stop();
+    EXPECT_TRUE(compositor->running()) << compositor->err();
+    EXPECT_EQ(watcher.seen(), 0) << "of " << watcher.reads() << " reads of the screen";
+    EXPECT_GT(watcher.reads(), 100);
+    EXPECT_EQ(intruder_->keys_logged(), 0);
+    right_password();
+    EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositor, UnderACompositor, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "StartedAfter" : "StartedBefore"); });
+
+// A keymap with grab:break_actions (any client may set one): Ctrl+Alt+KP_Divide breaks every
+// grab. The guardian says so once, takes its grabs again at once, and a client that grabs the
+// keyboard after the key gets none of the keys typed next.
+TEST_F(GuardedSaver, AnUngrabKeyIsAnsweredByTakingTheGrabsAgain) {
+    ASSERT_EQ(run_to_end("setxkbmap", {"-option", "grab:break_actions"}, {{"DISPLAY", server_->display()}}), 0)
+        << "setxkbmap (x11-xkb-utils, which scripts/install-deps.sh installs)";
+    intruder_->open_key_log();
+    // The key breaks grabs on this server: the intruder's own first.
+    ASSERT_TRUE(intruder_->grab_keyboard_for_log());
+    ASSERT_TRUE(x_->keyboard_held_elsewhere());
+    xdotool({"key", "ctrl+alt+KP_Divide"});
+    ASSERT_TRUE(eventually([&] { return !x_->keyboard_held_elsewhere(); }, 5s)) << "the key broke no grab";
+    intruder_->let_input_go();
+    // The combination's own Control and Alt went to the intruder's grab.
+    const int typed_before = intruder_->keys_logged();
+    write_settings(settings(-3, 250) + kProtected);
+    auto guardian = start_saver();
+    ASSERT_NE(wait_for_guard(*guardian), 0u) << guardian->err();
+    ASSERT_TRUE(wait_for_clock()) << guardian->err();
+    Watcher watcher(server_->display(), desktop_, 0ms);
+    for (int round = 0; round < 10; ++round) {
+        xdotool({"key", "ctrl+alt+KP_Divide"});
+        ASSERT_TRUE(eventually([&] { return x_->keyboard_held_elsewhere() && x_->pointer_held_elsewhere(); }, 5s))
+            << "round " << round << ": " << guardian->err();
+        EXPECT_FALSE(intruder_->grab_keyboard_for_log()) << "round " << round;
+        xdotool({"type", "--delay", "10", "ab"});
+        intruder_->let_input_go();
+    }
+    eventually([&] { return watcher.reads() > 100; }, kStartUp);
+    watcher.stop();
+    EXPECT_GT(watcher.reads(), 100);
+    EXPECT_EQ(intruder_->keys_logged(), typed_before) << "keys reached another program";
+    EXPECT_EQ(watcher.seen(), 0) << "of " << watcher.reads() << " reads of the screen";
+    ASSERT_TRUE(wrong_password()) << guardian->err();
+    ASSERT_TRUE(bring_dialog()) << guardian->err();
+    right_password();
+    EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
+    EXPECT_EQ(lines_with(guardian->err(), "grab:break_actions"), 1) << guardian->err();
+}
+
+// ---- another client's tight loops ----
+
+struct Loop {
+    const char* name;
+    int count;  // in the test command; tests/stress/guard.sh makes it ten times as many
+    void (*step)(Intruder&, unsigned long own_top);
+};
+
+class TightLoop : public GuardedSaver, public ::testing::WithParamInterface<Loop> {};
+
+// Another client repeats one attempt 1 ms apart while keys are typed, and gives its key log
+// the focus after each: not one read of the screen shows the live desktop, and not one key
+// reaches the desktop's client.
+TEST_P(TightLoop, ShowsNothingAndLeaksNoKey) {
+    const char* scale = std::getenv("OLVENAR_GUARD_LOOP_SCALE");
+    const int count = GetParam().count * (scale ? std::max(1, std::atoi(scale)) : 1);
+    write_settings(settings(-3, 250) + kProtected);
+    intruder_->open_key_log();
+    auto guardian = start_saver();
+    ASSERT_NE(wait_for_guard(*guardian), 0u) << guardian->err();
+    ASSERT_TRUE(wait_for_clock()) << guardian->err();
+    // Its own window over the whole screen in the live desktop's colour, under the cover.
+    const unsigned long own_top = intruder_->open_own_top(kLiveDesktop);
+    Watcher watcher(server_->display(), desktop_, 0ms);
+    std::atomic<bool> attacking{true};
+    std::thread attack([&] {
+        for (int i = 0; i < count; ++i) {
+            GetParam().step(*intruder_, own_top);
+            intruder_->focus_key_log();
+            std::this_thread::sleep_for(1ms);
+        }
+        attacking = false;
+    });
+    int typed = 0;
+    for (; attacking; typed += 2) xdotool({"type", "--delay", "5", "ab"});
+    attack.join();
+    eventually([&] { return watcher.reads() > 100; }, kStartUp);
+    watcher.stop();
+    std::printf("tight-loop %s %d steps, %d keys typed, screen reads %d seen %d, keys logged %d\n", GetParam().name,
+                count, typed, watcher.reads(), watcher.seen(), intruder_->keys_logged());
+    EXPECT_EQ(watcher.seen(), 0) << "of " << watcher.reads() << " reads of the screen";
+    EXPECT_EQ(intruder_->keys_logged(), 0) << "of " << typed << " keys typed";
+    ASSERT_TRUE(guardian->running()) << guardian->err();
+    EXPECT_TRUE(eventually([&] { return covered(); }, 5s));
+    ASSERT_TRUE(bring_dialog()) << guardian->err();
+    ASSERT_TRUE(wrong_password()) << guardian->err();
+    ASSERT_TRUE(bring_dialog()) << guardian->err();
+    right_password();
+    EXPECT_EQ(guardian->wait_for_exit(kStartUp), 0) << guardian->err();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, TightLoop,
+    ::testing::Values(
+        Loop{"Unmap", 100, [](Intruder& i, unsigned long) { i.unmap(i.find_cover()); }},
+        Loop{"Destroy", 100, [](Intruder& i, unsigned long) { i.destroy(i.find_cover()); }},
+        Loop{"Reparent", 100, [](Intruder& i, unsigned long) { i.reparent_away(i.find_cover()); }},
+        Loop{"Lower", 100, [](Intruder& i, unsigned long) { i.lower(i.find_cover()); }},
+        Loop{"Shape", 100, [](Intruder& i, unsigned long) { i.shape(i.find_cover()); }},
+        Loop{"RaiseOwnTop", 2000, [](Intruder& i, unsigned long own) { i.raise(own); }},
+        Loop{"UnmapOverlay", 100, [](Intruder& i, unsigned long) { i.unmap(i.find_overlay()); }},
+        Loop{"DestroyOverlay", 100, [](Intruder& i, unsigned long) { i.destroy(i.find_overlay()); }},
+        Loop{"ShapeOverlay", 100, [](Intruder& i, unsigned long) { i.shape(i.find_overlay()); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GuardedSaver, MadeUpInputReachesNothing) {
     write_settings(settings(-3, 250) + kProtected);

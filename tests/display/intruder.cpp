@@ -1,10 +1,14 @@
 #include "intruder.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace display_test {
 namespace {
@@ -57,6 +61,91 @@ bool Intruder::grab_input() {
                          GrabSuccess;
     XSync(d, False);
     return keyboard && pointer;
+}
+
+void Intruder::focus_key_log() {
+    XSetInputFocus(dpy(display_), log_window_, RevertToPointerRoot, CurrentTime);
+    XSync(dpy(display_), False);
+}
+
+bool Intruder::grab_keyboard_for_log() {
+    Display* d = dpy(display_);
+    const bool keyboard = XGrabKeyboard(d, log_window_, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    XSync(d, False);
+    return keyboard;
+}
+
+unsigned long Intruder::find_overlay() {
+    Display* d = dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    Window root_return = 0, parent = 0, under = 0, *children = nullptr;
+    unsigned count = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(d, root, &root_return, &under, &rx, &ry, &wx, &wy, &mask) || !under) return 0;
+    // The tree does not list the overlay.
+    if (!XQueryTree(d, root, &root_return, &parent, &children, &count)) return 0;
+    const bool listed = std::find(children, children + count, under) != children + count;
+    if (children) XFree(children);
+    return listed ? 0 : under;
+}
+
+unsigned long Intruder::find_cover() {
+    Display* d = dpy(display_);
+    const unsigned long overlay = find_overlay();
+    Window root_return = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, overlay ? overlay : DefaultRootWindow(d), &root_return, &parent, &children, &count)) return 0;
+    const std::vector<Window> windows(children, children + count);
+    if (children) XFree(children);
+    const int width = DisplayWidth(d, DefaultScreen(d)), height = DisplayHeight(d, DefaultScreen(d));
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, *w, &a) && a.map_state == IsViewable && a.width == width && a.height == height)
+            return *w;
+    }
+    return 0;
+}
+
+unsigned long Intruder::open_own_top(std::uint32_t rgb) {
+    Display* d = dpy(display_);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = rgb;
+    const Window w = XCreateWindow(d, DefaultRootWindow(d), 0, 0, static_cast<unsigned>(DisplayWidth(d, DefaultScreen(d))),
+                                   static_cast<unsigned>(DisplayHeight(d, DefaultScreen(d))), 0, CopyFromParent,
+                                   InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(d, w);
+    XSync(d, False);
+    return w;
+}
+
+void Intruder::raise(unsigned long window) {
+    XRaiseWindow(dpy(display_), window);
+    XSync(dpy(display_), False);
+}
+
+void Intruder::lower(unsigned long window) {
+    XLowerWindow(dpy(display_), window);
+    XSync(dpy(display_), False);
+}
+
+void Intruder::set_opacity(unsigned long window, double opacity) {
+    Display* d = dpy(display_);
+    const unsigned long value = static_cast<unsigned long>(opacity * 0xFFFFFFFFu);
+    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_WINDOW_OPACITY", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(d, False);
+}
+
+bool Intruder::has_property(unsigned long window, const std::string& name) {
+    Display* d = dpy(display_);
+    int count = 0;
+    Atom* atoms = XListProperties(d, window, &count);
+    const Atom wanted = XInternAtom(d, name.c_str(), False);
+    const bool found = atoms && std::find(atoms, atoms + count, wanted) != atoms + count;
+    if (atoms) XFree(atoms);
+    return found;
 }
 
 void Intruder::let_input_go() {

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,7 +23,25 @@ public:
     int keys_logged();
     // Holds the keyboard (and the pointer) for a window of its own, as an open menu does.
     bool grab_input();
+    // Holds the keyboard alone, for the key log window: every key it gets is logged.
+    bool grab_keyboard_for_log();
+    // Gives the keyboard's focus to the key log window again, as a desktop client may.
+    void focus_key_log();
     void let_input_go();
+
+    // The topmost window over the whole screen (the saver's cover), found as any client
+    // can: inside the Composite Overlay Window when one is up, else among the root's
+    // children; 0 when none.
+    unsigned long find_cover();
+    // The Composite Overlay Window, as the pointer shows it; 0 when none is up.
+    unsigned long find_overlay();
+    // A window of its own over the whole screen, override-redirect, in the colour.
+    unsigned long open_own_top(std::uint32_t rgb);
+    void raise(unsigned long window);
+    void lower(unsigned long window);
+    // Sets _NET_WM_WINDOW_OPACITY, which compositing managers honour, to a fraction.
+    void set_opacity(unsigned long window, double opacity);
+    bool has_property(unsigned long window, const std::string& name);
 
     void unmap(unsigned long window);
     void move(unsigned long window, int x, int y);

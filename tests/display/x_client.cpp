@@ -169,12 +169,25 @@ std::vector<TopWindow> XClient::viewable_windows() {
     std::vector<TopWindow> out;
     const WindowsMayVanish vanishing(d);
     if (!XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &count)) return out;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
-        out.push_back({children[i], a.override_redirect != 0, a.x, a.y, a.width, a.height});
-    }
+    std::vector<Window> tops(children, children + count);
     if (children) XFree(children);
+    // The Composite Overlay Window is no child the tree lists, but the pointer shows it. Up,
+    // with no compositing manager drawing the others into it, it hides them all: what the
+    // screen shows are the windows inside it.
+    Window pointer_root = 0, under = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(d, DefaultRootWindow(d), &pointer_root, &under, &rx, &ry, &wx, &wy, &mask);
+    if (under && std::find(tops.begin(), tops.end(), under) == tops.end() &&
+        XQueryTree(d, under, &root_return, &parent, &children, &count)) {
+        tops.assign(children, children + count);
+        if (children) XFree(children);
+    }
+    for (const Window w : tops) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) continue;
+        out.push_back({w, a.override_redirect != 0, a.x, a.y, a.width, a.height});
+    }
     return out;
 }
 
@@ -253,11 +266,11 @@ unsigned long XClient::open_window(int x, int y, int width, int height) {
     return w;
 }
 
-void XClient::unmap_and_take_keyboard(unsigned long window, unsigned long own_window) {
+bool XClient::take_keyboard(unsigned long own_window) {
     Display* d = dpy(display_);
-    XUnmapWindow(d, window);
-    XGrabKeyboard(d, own_window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    const int status = XGrabKeyboard(d, own_window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     XSync(d, False);
+    return status == GrabSuccess;
 }
 
 void XClient::let_keyboard_go() {

@@ -58,7 +58,9 @@ public:
     Picture screenshot(int x, int y, int width, int height);
     Picture screenshot() { return screenshot(0, 0, width(), height()); }
 
-    // The mapped children of the root window: the top-level windows.
+    // The mapped children of the root window: the top-level windows; while the Composite
+    // Overlay Window is up (no compositing manager draws into it in these tests), the windows
+    // inside it instead, which hide all the others.
     std::vector<TopWindow> viewable_windows();
     // Whether another client holds the keyboard or the pointer (this one's grab fails so).
     bool keyboard_held_elsewhere();
@@ -72,9 +74,8 @@ public:
     void take_focus();
     // Maps a window of this client's own, an ordinary one, which stays while the client does.
     unsigned long open_window(int x, int y, int width, int height);
-    // Unmaps another program's window, which ends its grabs, and grabs the keyboard for a
-    // window of this client's own before that program can answer.
-    void unmap_and_take_keyboard(unsigned long window, unsigned long own_window);
+    // Grabs the keyboard for a window of this client's own, as an open menu does.
+    bool take_keyboard(unsigned long own_window);
     void let_keyboard_go();
     void close_window(unsigned long window);
     // The window's title as the desktop shows it (_NET_WM_NAME, UTF-8).

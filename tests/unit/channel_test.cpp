@@ -22,6 +22,7 @@ TEST(GuardChannel, EachSideTakesWhatTheOtherSendsAndNothingElse) {
         {Kind::PressKey, 38, 0x2001, 0, 0},        {Kind::ReleaseKey, 255, 0, 0, 0},
         {Kind::PressButton, 1, 0x10, 799, 599},    {Kind::ReleaseButton, 255, 0, -32768, 32767},
         {Kind::MovePointer, 0, 0, 12, 34},         {Kind::End, 0, 0, 0, 0},
+        {Kind::KeyboardElsewhere, 1, 0, 0, 0},     {Kind::KeyboardElsewhere, 0, 0, 0, 0},
     };
     for (const Message& m : from_guardian) {
         const auto p = plat::guard::encode(m);
@@ -45,6 +46,8 @@ TEST(GuardChannel, AnythingOffTheFormatIsRefused) {
         {Kind::PressButton, 1, 0, 40000, 0},    // off any screen
         {Kind::MovePointer, 1, 0, 0, 0},        // a motion has no code
         {Kind::End, 0, 0, 0, 1},                // the end has nothing more
+        {Kind::KeyboardElsewhere, 2, 0, 0, 0},  // held elsewhere or not, nothing between
+        {Kind::KeyboardElsewhere, 1, 1, 0, 0},  // and nothing more
         {static_cast<Kind>(99), 0, 0, 0, 0},    // no such kind
     };
     for (const Message& m : refused_from_guardian) EXPECT_FALSE(plat::guard::parse_from_guardian(plat::guard::encode(m)));

@@ -21,6 +21,7 @@
 #include "backend/x11/base/x11_display_open.h"
 #include "backend/x11/base/x11_hold.h"
 #include "backend/x11/x11_key_input.h"
+#include "backend/x11/x11_notice.h"
 #include "backend/x11/x11_shared_screen.h"
 #include "channel/guard_beat.h"
 #include "channel/guard_channel.h"
@@ -226,6 +227,9 @@ void X11GuardedBackend::take_channel() {
         case guard::Kind::End:
             end_by_guardian(0);
             break;
+        case guard::Kind::KeyboardElsewhere:
+            keyboard_elsewhere(m.code != 0);
+            break;
         default:
             break;
         }
@@ -255,7 +259,9 @@ void X11GuardedBackend::take_x_events() {
         }
     }
     x_ready_ = false;
-    if (exposed && screen_) {
+    if (exposed && keyboard_elsewhere_) {
+        draw_keyboard_notice(x_->display, x_->window, x_->gc, width_, height_);
+    } else if (exposed && screen_) {
         const Rect all = screen_->bounds();
         present(*screen_, {&all, 1});
     }
@@ -311,8 +317,26 @@ bool X11GuardedBackend::quit_pending() {
     return std::any_of(pending_.begin(), pending_.end(), [](const InputEvent& e) { return e.kind == InputKind::Quit; });
 }
 
+void X11GuardedBackend::keyboard_elsewhere(bool elsewhere) {
+    if (elsewhere == keyboard_elsewhere_) return;
+    keyboard_elsewhere_ = elsewhere;
+    if (elsewhere) {
+        draw_keyboard_notice(x_->display, x_->window, x_->gc, width_, height_);
+        return;
+    }
+    // The window's background (the desktop's picture while the program may still show it),
+    // then all the program has drawn.
+    XClearArea(x_->display, x_->window, 0, 0, 0, 0, False);
+    if (screen_) {
+        const Rect all = screen_->bounds();
+        present(*screen_, {&all, 1});
+    }
+    XFlush(x_->display);
+}
+
 void X11GuardedBackend::present(const Surface& screen, std::span<const Rect> changed) {
     screen_ = &screen;
+    if (keyboard_elsewhere_) return;
     const bool shared = x_->shared && screen.storage() == x_->shared->pixels().data();
     if (!shared) {
         put_surface(x_->display, x_->window, x_->gc, x_->visual, x_->depth, screen, changed);

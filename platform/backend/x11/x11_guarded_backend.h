@@ -78,6 +78,9 @@ private:
     bool read_shown_picture();
     // Tells the guardian that its copy of the desktop's picture is no longer needed.
     void let_picture_go();
+    // Another program holds the keyboard (the guardian says so): the screen shows the notice
+    // in place of the program's, which comes back whole when the guardian holds it again.
+    void keyboard_elsewhere(bool elsewhere);
 
     std::unique_ptr<X> x_;
     int width_ = 0;
@@ -98,6 +101,7 @@ private:
     bool closed_by_program_ = false;   // the program took its covering window away itself
     bool ended_ = false;               // the end came from outside: no leave to open
     bool picture_let_go_ = false;
+    bool keyboard_elsewhere_ = false;
 };
 
 }  // namespace plat
