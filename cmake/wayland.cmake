@@ -1,10 +1,10 @@
 # Wayland protocols as Debian's packages install them: wayland-protocols' own, and the wlr
 # and misc ones that its Rust packages carry (librust-wayland-protocols-dev on Debian 12,
 # librust-wayland-protocols-wlr-dev and -misc-dev on Debian 13). Their client code is made at
-# build time with wayland-scanner; no protocol file is kept in the tree.
-pkg_check_modules(WAYLAND_CLIENT IMPORTED_TARGET wayland-client)
+# build time with wayland-scanner; no protocol file is kept in the tree. The saver's backend
+# and the tests' own client both take their protocols from here.
+pkg_check_modules(WAYLAND IMPORTED_TARGET wayland-client wayland-cursor)
 pkg_check_modules(XKBCOMMON IMPORTED_TARGET xkbcommon)
-pkg_check_modules(WAYLAND_PROTOCOLS wayland-protocols)
 pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
 find_program(WAYLAND_SCANNER wayland-scanner)
 file(GLOB OLVENAR_WAYLAND_XML_DIRS /usr/share/cargo/registry/wayland-protocols*)
@@ -25,8 +25,9 @@ function(olvenar_find_wayland_protocol VAR NAME)
   set(${VAR} ${VAR}-NOTFOUND PARENT_SCOPE)
 endfunction()
 
-# Adds the client code of the protocols NAMES (XML file names without .xml) to TARGET, its
-# headers NAME-client-protocol.h on TARGET's own include path. Every protocol must be found.
+# Adds the client code of the protocols NAMES (XML file names without .xml) to TARGET. Their
+# headers, NAME-client-protocol.h, are made in the folder's wayland-protocols/ in the build
+# tree, for the caller to let its targets see. Every protocol must be found.
 function(olvenar_wayland_protocols TARGET)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/wayland-protocols)
   file(MAKE_DIRECTORY ${out})
@@ -43,13 +44,12 @@ function(olvenar_wayland_protocols TARGET)
       COMMENT "Generating the client code of the Wayland protocol ${name}")
     target_sources(${TARGET} PRIVATE ${out}/${name}-client-protocol.h ${out}/${name}-protocol.c)
   endforeach()
-  target_include_directories(${TARGET} PRIVATE ${out})
 endfunction()
 
 # Whether every protocol of NAMES is installed; VAR is set to TRUE or FALSE.
 function(olvenar_have_wayland_protocols VAR)
   set(${VAR} TRUE PARENT_SCOPE)
-  if(NOT WAYLAND_CLIENT_FOUND OR NOT WAYLAND_SCANNER)
+  if(NOT WAYLAND_FOUND OR NOT WAYLAND_SCANNER)
     set(${VAR} FALSE PARENT_SCOPE)
   endif()
   foreach(name ${ARGN})
