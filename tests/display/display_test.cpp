@@ -409,9 +409,7 @@ TEST_P(HeldSettingsLock, StillEndsTheSaver) {
     ASSERT_TRUE(wait_for_saver(*saver));
     // Into the first tick's wait for the lock: the saver (under its guardian) has it open.
     const auto waits_for_lock = [&] {
-        std::ifstream children("/proc/" + std::to_string(saver->pid()) + "/task/" + std::to_string(saver->pid()) + "/children");
-        pid_t child = 0;
-        children >> child;
+        const pid_t child = first_child(saver->pid());
         std::error_code ec;
         for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(child) + "/fd", ec))
             if (std::filesystem::read_symlink(fd.path(), ec) == lock) return true;

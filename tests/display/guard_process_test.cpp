@@ -212,12 +212,7 @@ TEST_F(GuardProcess, ATerminalThatEndsLeavesTheScreenLocked) {
 // ---- the saver ----
 
 // The saver's own process under the guardian.
-pid_t saver_of(pid_t guardian) {
-    std::ifstream children("/proc/" + std::to_string(guardian) + "/task/" + std::to_string(guardian) + "/children");
-    pid_t pid = 0;
-    children >> pid;
-    return pid;
-}
+pid_t saver_of(pid_t guardian) { return first_child(guardian); }
 
 // Whether a process has ended (and waits for its parent to look).
 bool ended(pid_t pid) {

@@ -61,12 +61,7 @@ int desktop_pixels(const Picture& shot, const Picture& desktop) {
 }
 
 // The saver's own process under the guardian.
-pid_t saver_of(pid_t guardian) {
-    std::ifstream children("/proc/" + std::to_string(guardian) + "/task/" + std::to_string(guardian) + "/children");
-    pid_t pid = 0;
-    children >> pid;
-    return pid;
-}
+pid_t saver_of(pid_t guardian) { return first_child(guardian); }
 
 std::size_t resident_kib(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");

@@ -2,7 +2,10 @@
 // the instance lock, and an environment that sends it to the test's X server only.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -57,5 +60,14 @@ inline std::string settings(int intro_type, int speed_ms) {
 // Protection on, with the password "geheim", upper-cased and scrambled as the collection
 // stores it: to follow settings().
 inline const std::string kProtected = "PWProtected=1\n[ScreenSaver]\nPassword=C..Olb\n";
+
+// The first child of a process: the saver under its guardian, the drawing process under the
+// Wayland supervisor; 0 while it has none.
+inline pid_t first_child(pid_t parent) {
+    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+    pid_t pid = 0;
+    children >> pid;
+    return pid;
+}
 
 }  // namespace display_test

@@ -16,12 +16,7 @@ using display_test::kProtected;
 using display_test::settings;
 
 // The drawing process under the supervising one.
-pid_t drawing_process(pid_t supervisor) {
-    std::ifstream children("/proc/" + std::to_string(supervisor) + "/task/" + std::to_string(supervisor) + "/children");
-    pid_t pid = 0;
-    children >> pid;
-    return pid;
-}
+pid_t drawing_process(pid_t supervisor) { return display_test::first_child(supervisor); }
 
 // The picture with the box where sway draws the pointer blacked out: sway draws it into the
 // copies (a cursor of software, with the pixman renderer), the driver never does. The session
